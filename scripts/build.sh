@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# build.sh [CONFIG...]: configures and builds the given programs (default:
+# w32). w32 = Tavimel.exe (32-bit), w16p = Tavimel16-profile.exe (the 16-bit
+# program's behaviour as a 32-bit profile), w64 = Tavimel64.exe.
+# BUILD names the build folder (default build); the programs go to BUILD/bin.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-build}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+configs=("$@")
+[ ${#configs[@]} -gt 0 ] || configs=(w32)
+tests=${TAVIMEL_TESTS:-ON}
+
+for config in "${configs[@]}"; do
+    case "$config" in
+        w32) toolchain=i686; name=Tavimel; profile=OFF ;;
+        w16p) toolchain=i686; name=Tavimel16-profile; profile=ON ;;
+        w64) toolchain=x86_64; name=Tavimel64; profile=OFF ;;
+        *) echo "build: unknown configuration $config" >&2; exit 2 ;;
+    esac
+    dir="$build/$config"
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$root" -B "$dir" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$toolchain-mingw.cmake" \
+            -DTAVIMEL_PROGRAM_NAME="$name" -DTAVIMEL_WIN16_PROFILE="$profile" \
+            -DTAVIMEL_BIN_DIR="$build/bin" -DTAVIMEL_TESTS="$tests" >/dev/null
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+done

@@ -1,0 +1,345 @@
+#include "tests/support/harness.h"
+
+#include <cstdio>
+#include <map>
+
+#include "note/note_window.h"
+#include "shell/app.h"
+#include "shell/scoped.h"
+#include "store/data_file.h"
+#include "store/note_record.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string ExeFolder() {
+    char buf[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    std::string p(buf, n);
+    return p.substr(0, p.find_last_of('\\'));
+}
+
+void RemoveTree(const std::string& dir) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = dir + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+std::string UnixToWine(const std::string& unixPath) {
+    std::string p = "Z:" + unixPath;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+std::map<UINT_PTR, std::function<void(HWND)>>& Drivers() {
+    static std::map<UINT_PTR, std::function<void(HWND)>> drivers;
+    return drivers;
+}
+
+void CALLBACK DriverTick(HWND, UINT, UINT_PTR id, DWORD) {
+    static bool busy = false;
+    if (busy) return;
+    auto it = Drivers().find(id);
+    if (it == Drivers().end()) return;
+    busy = true;
+    auto action = it->second;  // the action may end its own driver
+    action(FindThreadWindow("#32770"));
+    busy = false;
+}
+
+struct FindData {
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindThreadWindowProc(HWND hWnd, LPARAM lp) {
+    auto* d = reinterpret_cast<FindData*>(lp);
+    char name[64];
+    GetClassNameA(hWnd, name, sizeof name);
+    if (lstrcmpiA(name, d->cls) == 0 && IsWindowVisible(hWnd) && IsWindowEnabled(hWnd)) {
+        d->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
+    char name[64];
+    GetClassNameA(hWnd, name, sizeof name);
+    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
+    return TRUE;
+}
+
+struct ProcessWindows {
+    DWORD pid;
+    const char* cls;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProcessWindow(HWND hWnd, LPARAM lp) {
+    auto* d = reinterpret_cast<ProcessWindows*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (pid != d->pid) return TRUE;
+    if (d->cls) {
+        char name[64];
+        GetClassNameA(hWnd, name, sizeof name);
+        if (lstrcmpA(name, d->cls) != 0) return TRUE;
+    }
+    d->found.push_back(hWnd);
+    return TRUE;
+}
+
+void DestroyThreadNotes() {
+    std::vector<HWND> notes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
+    for (HWND h : notes)
+        if (IsWindow(h)) DestroyWindow(h);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    static unsigned counter = 0;
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    for (;;) {
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof name, "%stavimel-test-%lu-%u-%lu", base, GetCurrentProcessId(), ++counter,
+                      GetTickCount());
+        if (CreateDirectoryA(name, nullptr)) {
+            path_ = name;
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            std::fprintf(stderr, "cannot make a temporary folder %s\n", name);
+            std::abort();
+        }
+    }
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+ProgramFolder::ProgramFolder(bool registerClasses) {
+    const std::string copy = dir_.file("tavimel_res.dll");
+    if (!CopyFileA((ExeFolder() + "\\tavimel_res.dll").c_str(), copy.c_str(), FALSE)) {
+        std::fprintf(stderr, "cannot copy the resource module next to the test\n");
+        std::abort();
+    }
+    module_ = LoadLibraryA(copy.c_str());
+    if (!module_) {
+        std::fprintf(stderr, "cannot load the resource module\n");
+        std::abort();
+    }
+    hInst = module_;
+    hWndMain = nullptr;
+    bAutoSave = 0;
+    nSaveTime = 300;
+    nWaitTime = 30;
+    hSavedCursor = nullptr;
+    if (registerClasses) RegisterWindowClasses(module_);
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(module_, kNoteClass, &wc)) {
+        wc.style = CS_BYTEALIGNWINDOW | CS_DBLCLKS;
+        wc.lpfnWndProc = ChildWndProc;
+        wc.hInstance = module_;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+        wc.lpszClassName = kNoteClass;
+        RegisterClassA(&wc);
+    }
+}
+
+ProgramFolder::~ProgramFolder() {
+    for (UINT_PTR id = 0; id < 2; ++id)
+        if (hWndMain) KillTimer(hWndMain, id);
+    if (hWndMain && IsWindow(hWndMain)) DestroyWindow(hWndMain);
+    DestroyThreadNotes();
+    // Records whose window never existed are freed here too.
+    while (hNoteFirst) {
+        HGLOBAL h = hNoteFirst;
+        {
+            GlobalLockGuard<NoteRecord> rec(h);
+            hNoteFirst = rec ? rec->hNext : nullptr;
+            if (rec) ReleaseNoteContent(rec->nKind, rec->hContent);
+        }
+        GlobalFree(h);
+    }
+    Pump(0);
+    hWndMain = nullptr;
+    if (hNoteMenu) DestroyMenu(hNoteMenu);
+    hNoteMenu = nullptr;
+    hSysMenu = nullptr;
+    hSavedCursor = nullptr;
+    UnregisterClassA(kNoteClass, module_);
+    UnregisterClassA(kMainClass, module_);
+    hInst = nullptr;
+    FreeLibrary(module_);
+}
+
+HWND MakeNote(int x, int y, int width, int height) {
+    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, width, height, hWndMain,
+                                nullptr, hInst, nullptr);
+    if (!hWnd) return nullptr;
+    HGLOBAL h = CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
+    GlobalLockGuard<NoteRecord> rec(h);
+    if (rec) GetWindowRect(hWnd, &rec->rcWindow);
+    return hWnd;
+}
+
+void Pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (ms) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs) return done();
+        Pump(10);
+    }
+    return true;
+}
+
+ModalDriver::ModalDriver(std::function<void(HWND)> action, UINT periodMs) {
+    timer_ = SetTimer(nullptr, 0, periodMs, DriverTick);
+    Drivers()[timer_] = std::move(action);
+}
+
+ModalDriver::~ModalDriver() {
+    KillTimer(nullptr, timer_);
+    Drivers().erase(timer_);
+}
+
+HWND FindThreadWindow(const char* cls) {
+    FindData d{cls, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindThreadWindowProc, reinterpret_cast<LPARAM>(&d));
+    return d.found;
+}
+
+std::string WindowText(HWND hWnd) {
+    char buf[4096];
+    int n = GetWindowTextA(hWnd, buf, sizeof buf);
+    return std::string(buf, n > 0 ? n : 0);
+}
+
+std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+void MouseMoveTo(int x, int y) {
+    const SIZE s = ScreenSize();
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((x * 65535LL) / (s.cx - 1));
+    in.mi.dy = static_cast<LONG>((y * 65535LL) / (s.cy - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+void MouseButton(bool left, bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
+                         : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
+    SendInput(1, &in, sizeof in);
+}
+
+void KeyPress(WORD vk) {
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof in[0]);
+}
+
+COLORREF PixelAt(HWND hWnd, int x, int y) {
+    WindowDC dc(hWnd);
+    return GetPixel(dc.get(), x, y);
+}
+
+SIZE ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+std::string ReadFileBytes(const std::string& path) {
+    FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!f) return {};
+    std::string out;
+    char buf[65536];
+    DWORD n = 0;
+    while (ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n) out.append(buf, n);
+    return out;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    FileHandle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!f) return false;
+    DWORD n = 0;
+    return WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) && n == bytes.size();
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string BuiltProgram(const char* fileName) { return UnixToWine(TAVIMEL_BIN_DIR_UNIX) + "\\" + fileName; }
+
+std::string ProgramUnderTest() { return BuiltProgram(TAVIMEL_PROGRAM_FILE); }
+
+ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::string cmd = "\"" + exe + "\"";
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si, &pi_))
+        pi_ = {};
+}
+
+ChildProcess::~ChildProcess() {
+    if (!pi_.hProcess) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(pi_.hProcess, 1);
+        WaitForSingleObject(pi_.hProcess, 5000);
+    }
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+}
+
+DWORD ChildProcess::Wait(DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    // Keep this thread's windows answering while the child ends (it may send
+    // broadcast messages).
+    while (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+        if (GetTickCount() - start >= timeoutMs) return STILL_ACTIVE;
+        Pump(10);
+    }
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> ChildProcess::Windows(const char* cls) const {
+    ProcessWindows d{pi_.dwProcessId, cls, {}};
+    EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&d));
+    return d.found;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,122 @@
+// What the tests share: a temporary program folder per test, message pumping,
+// finding and driving the dialogs of this thread, real input, pixels.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under the prefix's temp folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// A test's stand-in for the program's folder: a copy of the resource module
+// (dialogs, cursor, icon) in a fresh TempDir, loaded and made hInst, so that
+// PathNextToProgram points into the folder and resources load as in the
+// program. Registers both window classes; on destruction destroys the main
+// window and every note, unregisters the classes and removes the folder.
+class ProgramFolder {
+public:
+    // registerClasses: RegisterWindowClasses(hInst) (the real shell's), or
+    // the note class only with ChildWndProc when the shell is not wanted.
+    explicit ProgramFolder(bool registerClasses = true);
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const std::string& path() const { return dir_.path(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    HINSTANCE module() const { return module_; }
+
+private:
+    TempDir dir_;
+    HINSTANCE module_ = nullptr;
+};
+
+// Makes a note window as the program does (WS_POPUP | WS_VISIBLE, class
+// ChildMemo, owned by hWndMain) and its record, with rcWindow filled in.
+HWND MakeNote(int x, int y, int width, int height);
+
+// Pumps this thread's messages for `ms` milliseconds.
+void Pump(DWORD ms = 50);
+// Pumps until `done` is true or `timeoutMs` passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Runs `action` on every tick of a thread timer (every `periodMs`) while the
+// test's own code is blocked in a modal loop (dialog, menu, message box), as
+// long as the object lives. The action gets the top-level dialog (#32770) of
+// this thread that is enabled and visible, or null when none is open.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(HWND dialog)> action, UINT periodMs = 30);
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+private:
+    UINT_PTR timer_;
+};
+
+// The enabled, visible top-level window of class `cls` of this thread that
+// was opened last, or null.
+HWND FindThreadWindow(const char* cls);
+// Texts of a window and of a dialog's control.
+std::string WindowText(HWND hWnd);
+std::string ItemText(HWND dialog, int id);
+
+// Real input through SendInput, in screen coordinates.
+void MouseMoveTo(int x, int y);
+void MouseButton(bool left, bool down);
+void KeyPress(WORD vk);
+
+// Colour of a window's pixel in client coordinates (window DC).
+COLORREF PixelAt(HWND hWnd, int x, int y);
+
+// Screen size of the test display.
+SIZE ScreenSize();
+
+// Bytes of a file ("" when it cannot be read) and writing a file.
+std::string ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// The Windows path of a built program (Tavimel.exe, or another in build/bin).
+std::string BuiltProgram(const char* fileName);
+// The Windows path of the program this test suite checks (Tavimel.exe, the
+// 16-bit profile or the 64-bit build, whichever the suite was built with).
+std::string ProgramUnderTest();
+
+// A running copy of a program, ended (killed if need be) on destruction.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& exe, const std::string& workingDir);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    bool started() const { return pi_.hProcess != nullptr; }
+    DWORD id() const { return pi_.dwProcessId; }
+    HANDLE handle() const { return pi_.hProcess; }
+    // Waits for the process to end; returns its exit code, or STILL_ACTIVE.
+    DWORD Wait(DWORD timeoutMs);
+    // Top-level windows of the process (all threads), optionally of one class.
+    std::vector<HWND> Windows(const char* cls = nullptr) const;
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+}  // namespace testing_support
