@@ -1,18 +1,17 @@
 #include "shell/timers.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "shell/build_config.h"
 
 namespace {
 
-// Milliseconds still owed to timers armed in steps. Notes are few, so a
-// small list does.
+// Steps still owed to timers armed in steps. Notes are few, so a small list
+// does.
 struct PendingTimer {
     HWND hWnd;
     UINT_PTR id;
-    std::uint64_t remainingMs;
+    std::vector<std::uint32_t> steps;  // still to arm, last first
 };
 std::vector<PendingTimer> pendingTimers;
 
@@ -36,18 +35,31 @@ std::uint32_t TimerPeriodMs(std::int32_t seconds) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(IntervalMs(seconds), build::kTimerMaxPeriod));
 }
 
+std::vector<std::uint32_t> TimerSteps(std::int32_t seconds) {
+    if (!build::kWin16) return {TimerPeriodMs(seconds)};
+    std::vector<std::uint32_t> steps;
+    std::uint64_t left = IntervalMs(seconds);
+    do {
+        const auto step = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, build::kTimerMaxPeriod));
+        steps.push_back(step);
+        left -= step;
+    } while (left > 0);
+    return steps;
+}
+
 void StartSecondsTimer(HWND hWnd, UINT_PTR id, std::int32_t seconds) {
     Forget(hWnd, id);
-    const std::uint64_t total = IntervalMs(seconds);
-    const std::uint32_t first = TimerPeriodMs(seconds);
-    // Only the 16-bit build keeps the rest of a long interval; the 32-bit
-    // timer's longest period is more than 24 days.
-    if (build::kWin16 && total > first) {
-        try {
-            pendingTimers.push_back({hWnd, id, total - first});
-        } catch (...) {
-            // Without memory for the rest, the interval ends after one step.
+    std::uint32_t first = TimerPeriodMs(seconds);
+    try {
+        std::vector<std::uint32_t> steps = TimerSteps(seconds);
+        first = steps.front();
+        if (steps.size() > 1) {
+            std::reverse(steps.begin(), steps.end());
+            steps.pop_back();
+            pendingTimers.push_back({hWnd, id, std::move(steps)});
         }
+    } catch (...) {
+        // Without memory for the steps, the interval ends after the first.
     }
     SetTimer(hWnd, id, first, nullptr);
 }
@@ -55,9 +67,9 @@ void StartSecondsTimer(HWND hWnd, UINT_PTR id, std::int32_t seconds) {
 bool SecondsTimerElapsed(HWND hWnd, UINT_PTR id) {
     PendingTimer* p = FindPending(hWnd, id);
     if (!p) return true;
-    const std::uint32_t step = static_cast<std::uint32_t>(std::min<std::uint64_t>(p->remainingMs, build::kTimerMaxPeriod));
-    p->remainingMs -= step;
-    if (p->remainingMs == 0) Forget(hWnd, id);
+    const std::uint32_t step = p->steps.back();
+    p->steps.pop_back();
+    if (p->steps.empty()) Forget(hWnd, id);
     SetTimer(hWnd, id, step, nullptr);
     return false;
 }
