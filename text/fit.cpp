@@ -1,5 +1,165 @@
-// Not built yet: placeholder so that the library links.
+// Auto zoom and keep-on-screen: a text note's font is stepped until its text
+// fills the note, a picture note keeps its picture's proportions, and a note
+// that was moved keeps at least 8 pixels on the screen.
+#include <cmath>
+#include <cstdlib>
+
+#include "shell/build_config.h"
+#include "shell/scoped.h"
+#include "store/note_record.h"
 #include "text/text_layout.h"
 
-SIZE FitFontToArea(HWND) { return {0, 0}; }
-void FitNoteWindow(HWND, int) {}
+namespace {
+
+// The text area is the client rectangle less 2 left and top, 3 right and
+// bottom; a fitted window is its content + 6 (the 3-pixel frame each side).
+constexpr LONG kAreaLessWidth = 2 + 3;
+constexpr LONG kAreaLessHeight = 2 + 3;
+constexpr LONG kFrame = 6;
+
+// The font grows while |lfHeight| <= 71 (so to 72 at most) and shrinks while
+// |lfHeight| >= 2 (so to 1 at least).
+constexpr long long kGrowWhileAtMost = 71;
+constexpr long long kShrinkWhileAtLeast = 2;
+
+constexpr LONG kOnScreen = 8;
+
+// A zoom-fitted edge stays within what the data file can store (16 bits) and
+// so within what any window rectangle can hold.
+constexpr double kEdgeMin = -32768.0;
+constexpr double kEdgeMax = 32767.0;
+
+long long Magnitude(LONG height) { return std::llabs(static_cast<long long>(height)); }
+
+// The text measured in a font made from lf; the context gets its font back
+// before the made font is deleted.
+SIZE MeasureInFont(HDC hdc, const LOGFONTA& lf, TextSpan text) {
+    ScopedFont font(CreateFontIndirectA(&lf));
+    SelectGuard select(hdc, font.get());
+    return MeasureTextBlock(hdc, text);
+}
+
+SIZE StepFont(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area) {
+    SIZE text_size = MeasureInFont(hdc, lf, text);
+    while ((text_size.cx < area.cx || text_size.cy < area.cy) && Magnitude(lf.lfHeight) <= kGrowWhileAtMost) {
+        lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - 1 : lf.lfHeight + 1;
+        text_size = MeasureInFont(hdc, lf, text);
+    }
+    while ((text_size.cx > area.cx || text_size.cy > area.cy) && Magnitude(lf.lfHeight) >= kShrinkWhileAtLeast) {
+        lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight + 1 : lf.lfHeight - 1;
+        text_size = MeasureInFont(hdc, lf, text);
+    }
+    return text_size;
+}
+
+// origin + T(extent) + frame, held within the storable range. Cut toward
+// zero in double precision, so no value is too large to convert.
+LONG FittedEdge(LONG origin, double extent) {
+    const double edge = static_cast<double>(origin) + std::trunc(extent) + kFrame;
+    if (!(edge > kEdgeMin)) return static_cast<LONG>(kEdgeMin);
+    if (edge > kEdgeMax) return static_cast<LONG>(kEdgeMax);
+    return static_cast<LONG>(edge);
+}
+
+// The width follows the height for a window relatively taller than the
+// picture, the height follows the width otherwise; the left and top edges
+// stay. False when there is no picture to take proportions from.
+bool FitPicture(HANDLE hBitmap, RECT& r) {
+    BITMAP bm{};
+    if (!hBitmap || GetObjectA(hBitmap, sizeof bm, &bm) != static_cast<int>(sizeof bm)) return false;
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+    const double exact = static_cast<double>(bm.bmHeight) / static_cast<double>(bm.bmWidth);
+    const float ratio = static_cast<float>(exact);
+    // The 16-bit program compares against the ratio before it is rounded.
+    const double compared = build::kWin16 ? exact : static_cast<double>(ratio);
+    const double w = static_cast<double>(r.right - r.left) - kFrame;
+    const double h = static_cast<double>(r.bottom - r.top) - kFrame;
+    if (h / w >= compared)
+        r.right = FittedEdge(r.left, h / static_cast<double>(ratio));
+    else
+        r.bottom = FittedEdge(r.top, w * static_cast<double>(ratio));
+    return true;
+}
+
+// The zoom step. False when the note keeps its size: auto zoom off, an empty
+// note, or a picture note without a picture.
+bool ZoomFit(HWND hWnd, HGLOBAL hRec, RECT& r) {
+    GlobalLockGuard<NoteRecord> rec(hRec);
+    if (!rec || !rec->bAutoZoom) return false;
+    if (rec->nKind == NOTE_BITMAP) {
+        if (!FitPicture(rec->hContent, r)) return false;
+    } else if (rec->nKind == NOTE_TEXT) {
+        const std::optional<SIZE> text_size = FitFontToArea(hWnd);
+        if (!text_size) return false;
+        r.right = FittedEdge(r.left, text_size->cx);
+        r.bottom = FittedEdge(r.top, text_size->cy);
+    } else {
+        return false;
+    }
+    rec->rcExtent = r;
+    return true;
+}
+
+// Right and bottom are exclusive: a right edge at 8 shows columns 0 to 7.
+bool KeepOnScreen(RECT& r, LONG screenWidth, LONG screenHeight) {
+    const LONG w = r.right - r.left;
+    const LONG h = r.bottom - r.top;
+    bool moved = false;
+    if (r.right < kOnScreen) {
+        r.right = kOnScreen;
+        r.left = kOnScreen - w;
+        moved = true;
+    } else if (r.left > screenWidth - kOnScreen) {
+        r.left = screenWidth - kOnScreen;
+        r.right = screenWidth - kOnScreen + w;
+        moved = true;
+    }
+    if (r.bottom < kOnScreen) {
+        r.bottom = kOnScreen;
+        r.top = kOnScreen - h;
+        moved = true;
+    } else if (r.top > screenHeight - kOnScreen) {
+        r.top = screenHeight - kOnScreen;
+        r.bottom = screenHeight - kOnScreen + h;
+        moved = true;
+    }
+    return moved;
+}
+
+}  // namespace
+
+std::optional<SIZE> FitFontToArea(HWND hWnd) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+    if (!rec || rec->nKind != NOTE_TEXT || !rec->bAutoZoom) return std::nullopt;
+    // A missing TextBlock fits as the empty text.
+    GlobalLockGuard<char> block(static_cast<HGLOBAL>(rec->hContent));
+    const TextSpan text = TextOfBlock(block.get(), block ? GlobalSize(block.handle()) : 0);
+    WindowDC dc(hWnd);
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    const SIZE area{client.right - client.left - kAreaLessWidth, client.bottom - client.top - kAreaLessHeight};
+    // Without a face the note is painted in the context's default font, which
+    // no height changes: measure that once, so that what is fitted is what is
+    // painted.
+    if (rec->lfFont.lfFaceName[0] == '\0') return MeasureTextBlock(dc.get(), text);
+    return StepFont(dc.get(), rec->lfFont, text, area);
+}
+
+void FitNoteWindow(HWND hWnd, int mode) {
+    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT r{};
+    if (!GetWindowRect(hWnd, &r)) return;
+    const RECT r0 = r;
+    // A window still being made has no record yet, and is left alone.
+    HGLOBAL hRec = FindNoteRecord(hWnd);
+    if (!hRec) return;
+    bool changed = false;
+    if (mode & FIT_ZOOM) changed = ZoomFit(hWnd, hRec, r);
+    if (mode & FIT_ONSCREEN) changed = KeepOnScreen(r, screenWidth, screenHeight) || changed;
+    // The record is unlocked here: SetWindowPos sends WM_SIZE and WM_MOVE,
+    // whose handlers fit the window again, nested, until it stops changing.
+    if (changed && !EqualRect(&r, &r0))
+        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_SHOWWINDOW);
+}
