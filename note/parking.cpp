@@ -1,6 +1,65 @@
-// Not built yet: placeholder so that the library links.
+// Parking a note at the left screen edge for a while, and the always-on-top
+// toggle.
 #include "note/note_window.h"
 
-void ParkNote(HWND) {}
-void ToggleTopmost(HWND) {}
-void OnNoteTimer(HWND, WPARAM) {}
+#include "shell/app.h"
+#include "shell/scoped.h"
+#include "shell/timers.h"
+#include "store/data_file.h"
+#include "store/note_record.h"
+
+namespace {
+
+// Columns of a parked note that stay on the screen, so that it can still be
+// found and dragged back.
+constexpr int kParkedStrip = 8;
+
+void ReturnParkedNote(HWND hWnd) {
+    POINT home;
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+        if (!rec) return;
+        // rcWindow is where the note was before parking, or wherever the
+        // user dropped it since; the size it has now is kept.
+        home = {rec->rcWindow.left, rec->rcWindow.top};
+    }
+    SetWindowPos(hWnd, nullptr, home.x, home.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+}  // namespace
+
+void ParkNote(HWND hWnd) {
+    RECT r;
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+        if (!rec) return;
+        GetWindowRect(hWnd, &r);
+        rec->rcWindow = r;
+    }
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(hWnd, nullptr, kParkedStrip - width, r.top, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    // Parking again while parked restarts the wait.
+    StartSecondsTimer(hWnd, IDT_PARK, nWaitTime);
+}
+
+void OnNoteTimer(HWND hWnd, WPARAM wParam) {
+    const UINT_PTR id = wParam;
+    if (id != IDT_PARK) {
+        // Notes start no other timers; a stray one must not keep firing.
+        KillTimer(hWnd, id);
+        return;
+    }
+    // A wait longer than one arming of the timer is armed in steps; only the
+    // last step brings the note back.
+    if (!SecondsTimerElapsed(hWnd, IDT_PARK)) return;
+    KillTimer(hWnd, IDT_PARK);
+    ReturnParkedNote(hWnd);
+}
+
+void ToggleTopmost(HWND hWnd) {
+    const bool wasTopmost = (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    SetWindowPos(hWnd, wasTopmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    CheckMenuItem(hNoteMenu, IDM_TOPMOST, MF_BYCOMMAND | (wasTopmost ? MF_UNCHECKED : MF_CHECKED));
+}

@@ -1,0 +1,198 @@
+// What the note-menu and parking tests share: a program with its main window
+// and NoteMenu, notes with content, and choosing from NoteMenu with real
+// mouse input.
+#pragma once
+
+#include <windows.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "note/note_window.h"
+#include "shell/app.h"
+#include "shell/scoped.h"
+#include "store/note_record.h"
+#include "tests/support/harness.h"
+
+namespace menu_tests {
+
+using namespace testing_support;
+
+// NoteMenu as the shell's main window builds it, for as long as the shell
+// itself is not there.
+inline void BuildStandInNoteMenu() {
+    struct Item {
+        UINT id;
+        const char* text;
+    };
+    static constexpr Item kItems[] = {
+        {IDM_TOPMOST, "常に上面"}, {IDM_COLOR, "色指定"},          {0, nullptr},
+        {IDM_NEW, "新規"},         {IDM_EXIT, "終了"},            {IDM_PEEL, "はがす"},
+        {IDM_PARK, "一時待避"},     {0, nullptr},                  {IDM_PASTE, "貼付"},
+        {IDM_COPY, "複写"},         {0, nullptr},                  {IDM_LOADBMP, "BMPﾌｧｲﾙ読込"},
+        {IDM_AUTOZOOM, "オートズーム"}, {0, nullptr},              {IDM_EDITTEXT, "テキスト編集"},
+    };
+    hNoteMenu = CreatePopupMenu();
+    for (const Item& item : kItems) {
+        if (item.text)
+            AppendMenuA(hNoteMenu, MF_STRING, item.id, item.text);
+        else
+            AppendMenuA(hNoteMenu, MF_SEPARATOR, 0, nullptr);
+    }
+}
+
+// A program folder with the shell's main window (and so NoteMenu) made as
+// at start-up, without any stored notes.
+class MenuProgram {
+public:
+    MenuProgram() {
+        CreateMainWindow(hInst);
+        if (!hNoteMenu) BuildStandInNoteMenu();
+        testing_support::Pump(0);
+    }
+    const ProgramFolder& folder() const { return folder_; }
+
+private:
+    ProgramFolder folder_;
+};
+
+// The five menu states that a right-button press sets, read while the menu
+// is open.
+struct MenuStates {
+    UINT topmost = ~0u;
+    UINT autoZoom = ~0u;
+    UINT paste = ~0u;
+    UINT loadBmp = ~0u;
+    UINT editText = ~0u;
+};
+
+inline UINT StateOf(UINT command) {
+    return GetMenuState(hNoteMenu, command, MF_BYCOMMAND) & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
+}
+
+inline int PositionOf(UINT command) {
+    const int n = GetMenuItemCount(hNoteMenu);
+    for (int i = 0; i < n; ++i)
+        if (GetMenuItemID(hNoteMenu, i) == command) return i;
+    return -1;
+}
+
+struct MenuRun {
+    bool opened = false;   // the menu window showed
+    bool closed = false;   // and went again
+    MenuStates states;     // as they were while it was open
+    POINT menuAt{};        // ptMenu while it was open
+    RECT menuWindow{};     // the menu's window rectangle
+};
+
+// Presses the right button at client point `at` of `note` (real input), and
+// once NoteMenu shows, chooses `command` with a click on its item; command 0
+// closes the menu with Escape. Returns after the menu has closed and the
+// posted command has been dispatched (a command that opens a modal window
+// runs inside, driven by the caller's own ModalDriver).
+inline MenuRun ChooseFromNoteMenu(HWND note, POINT at, UINT command) {
+    MenuRun run;
+    POINT screen = at;
+    ClientToScreen(note, &screen);
+    MouseMoveTo(screen.x, screen.y);
+    Pump(30);
+    int phase = 0;
+    ModalDriver driver([&](HWND) {
+        HWND menu = FindThreadWindow("#32768");
+        switch (phase) {
+        case 0:
+            if (!menu) return;
+            run.opened = true;
+            run.states = {StateOf(IDM_TOPMOST), StateOf(IDM_AUTOZOOM), StateOf(IDM_PASTE), StateOf(IDM_LOADBMP),
+                          StateOf(IDM_EDITTEXT)};
+            run.menuAt = ptMenu;
+            GetWindowRect(menu, &run.menuWindow);
+            // Off the menu before the button comes up, so that the release
+            // chooses nothing.
+            MouseMoveTo(run.menuWindow.right + 40, run.menuWindow.bottom + 40);
+            MouseButton(false, false);
+            phase = 1;
+            return;
+        case 1:
+            if (!menu) return;
+            if (command == 0) {
+                KeyPress(VK_ESCAPE);
+            } else {
+                RECT item{};
+                GetMenuItemRect(nullptr, hNoteMenu, PositionOf(command), &item);
+                MouseMoveTo((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+                MouseButton(true, true);
+                MouseButton(true, false);
+            }
+            phase = 2;
+            return;
+        default:
+            if (!menu) run.closed = true;
+            return;
+        }
+    });
+    MouseButton(false, true);
+    PumpUntil([&] { return run.closed; }, 5000);
+    if (!run.opened) MouseButton(false, false);
+    Pump(100);
+    return run;
+}
+
+// Gives a note text content (a TextBlock with `text` and a spare zero byte).
+inline void SetNoteText(HWND note, const std::string& text) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+    if (!rec) return;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 2);
+    {
+        GlobalLockGuard<char> bytes(block);
+        std::memcpy(bytes.get(), text.data(), text.size());
+    }
+    ReleaseNoteContent(rec->nKind, rec->hContent);
+    rec->hContent = block;
+    rec->nKind = NOTE_TEXT;
+}
+
+// Gives a note a picture of width × height.
+inline void SetNoteBitmap(HWND note, int width, int height) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+    if (!rec) return;
+    WindowDC screen(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), width, height);
+    ReleaseNoteContent(rec->nKind, rec->hContent);
+    rec->hContent = bitmap;
+    rec->nKind = NOTE_BITMAP;
+}
+
+// A copy of a note's record (empty when it has none).
+inline NoteRecord RecordOf(HWND note) {
+    NoteRecord copy{};
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+    if (rec) copy = *rec;
+    return copy;
+}
+
+template <typename F>
+inline void EditRecord(HWND note, F edit) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+    if (rec) edit(*rec);
+}
+
+inline RECT WindowRectOf(HWND hWnd) {
+    RECT r{};
+    GetWindowRect(hWnd, &r);
+    return r;
+}
+
+inline bool IsTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+}  // namespace menu_tests
+
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline void PrintTo(const RECT& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const POINT& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
