@@ -12,3 +12,21 @@ HGLOBAL BitmapToPackedDib(HBITMAP hBitmap);
 // Makes the PackedDib the note's picture; always frees hDib.
 void SetNotePicture(HWND hWnd, HGLOBAL hDib, bool fit);
 HBITMAP DuplicateBitmap(HBITMAP hBitmap);
+
+// The depth at which a device bitmap of N = planes x bits per pixel is kept
+// in a PackedDib.
+struct PackedDibDepth {
+    WORD biBitCount;
+    DWORD biClrUsed;
+};
+PackedDibDepth PackedDibDepthFor(int planesTimesBits);
+
+// BitmapToPackedDib without its message: sets noMemory (and gives null) when
+// the block cannot be had, so that a caller holding a file open can show the
+// message once it is closed.
+HGLOBAL BitmapToPackedDibQuietly(HBITMAP hBitmap, bool& noMemory);
+// "グローバルメモリが足りません", no owner, the system's caption, OK.
+void ShowGlobalMemoryMessage();
+// SetNotePicture for a record already in hand (a record whose window could
+// not be made has no window to find it by). Always frees hDib.
+void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit);
