@@ -8,6 +8,9 @@ characters. Icon characters name colours of the standard 16-colour palette
 '.' transparent.
 
 usage: make_images.py ICON_MAP CURSOR_MAP OUT_ICO OUT_CUR [PNG_DIR]
+
+With PNG_DIR, PNG renderings at actual size and eight times enlarged are
+written there for review.
 """
 import struct
 import sys
@@ -87,14 +90,16 @@ def directory(kind, image, colours, field1, field2):
     return head + entry + image
 
 
-def png(path, rgba_rows):
-    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rgba_rows)
+def png(path, rgba_rows, scale=1):
+    rows = [[px for px in row for _ in range(scale)] for row in rgba_rows for _ in range(scale)]
+    side = SIZE * scale
+    raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rows)
     def chunk(tag, data):
         c = tag + data
         return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw)))
         f.write(chunk(b"IEND", b""))
 
@@ -110,10 +115,13 @@ def main(argv):
         f.write(directory(2, cursor_image(cursor_rows), 2, hotspot[0], hotspot[1]))
     if len(argv) == 6:
         colour = dict(PALETTE)
-        png(f"{argv[5]}/tavimel-icon.png",
-            [[(*colour[ch], 255) if ch != "." else (0, 0, 0, 0) for ch in row] for row in icon_rows])
+        icon = [[(*colour[ch], 255) if ch != "." else (0, 0, 0, 0) for ch in row] for row in icon_rows]
         cur = {"X": (0, 0, 0, 255), "O": (255, 255, 255, 255), ".": (0, 0, 0, 0)}
-        png(f"{argv[5]}/def1-cursor.png", [[cur[ch] for ch in row] for row in cursor_rows])
+        cursor = [[cur[ch] for ch in row] for row in cursor_rows]
+        # Actual size, and eight times as large for a person to review.
+        for scale, suffix in ((1, ""), (8, "-x8")):
+            png(f"{argv[5]}/tavimel-icon{suffix}.png", icon, scale)
+            png(f"{argv[5]}/def1-cursor{suffix}.png", cursor, scale)
 
 
 if __name__ == "__main__":

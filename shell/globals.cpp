@@ -1,4 +1,4 @@
-// Not built yet: placeholder so that the library links.
+// The program-wide handles that every subsystem reaches.
 #include "shell/app.h"
 
 HINSTANCE hInst = nullptr;

@@ -1,0 +1,47 @@
+// What the shell's own files share: the menus, the main window's commands and
+// the one-instance guard.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Styles of the main window: it stays minimised and is never used as a window.
+inline constexpr DWORD kMainWindowStyle = WS_MINIMIZE | WS_VISIBLE | WS_CLIPCHILDREN | WS_SYSMENU;
+static_assert(kMainWindowStyle == 0x32080000);
+
+// Size of a new note made from the system menu, centred on the screen.
+inline constexpr int kNewNoteWidth = 128;
+inline constexpr int kNewNoteHeight = 32;
+
+// Builds hSysMenu from the window's system menu and creates hNoteMenu
+// (menus.cpp).
+void BuildMenus(HWND hWnd);
+
+// The main window's system commands (main_window.cpp).
+void MakeCentredNote();
+void ToggleAutoSave(HWND hWnd);
+// Kills the auto-save timer, saves every note and destroys the main window,
+// which takes the notes with it.
+void SaveAndEnd(HWND hWnd);
+
+// The name of the mutex that one instance holds for the data file at
+// `dataFilePath`: the same for every spelling of one path that differs only
+// in case, free of backslashes, and short enough for an object name
+// (single_instance.cpp).
+std::string InstanceMutexName(const std::string& dataFilePath);
+
+// Held while an instance works on the data file next to it.
+class DataFileClaim {
+public:
+    DataFileClaim();
+    ~DataFileClaim();
+    DataFileClaim(const DataFileClaim&) = delete;
+    DataFileClaim& operator=(const DataFileClaim&) = delete;
+    // True when another running instance works on the same data file.
+    bool heldElsewhere() const { return heldElsewhere_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool heldElsewhere_ = false;
+};

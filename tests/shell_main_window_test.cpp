@@ -1,0 +1,361 @@
+// The main window: its classes, its system menu and NoteMenu, staying
+// minimised, the auto-save timer and its toggle, the settings dialog, and the
+// program's course through TavimelMain.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "note/note_window.h"
+#include "shell/app.h"
+#include "shell/build_config.h"
+#include "shell/main_window.h"
+#include "store/data_file.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string MenuText(HMENU hMenu, UINT position) {
+    char text[128] = {};
+    const int n = GetMenuStringA(hMenu, position, text, sizeof text, MF_BYPOSITION);
+    return std::string(text, n > 0 ? n : 0);
+}
+
+MENUITEMINFOA MenuItem(HMENU hMenu, UINT position) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+    GetMenuItemInfoA(hMenu, position, TRUE, &info);
+    return info;
+}
+
+bool HasCommand(HMENU hMenu, UINT command) { return GetMenuState(hMenu, command, MF_BYCOMMAND) != UINT(-1); }
+
+bool AutoSaveChecked() { return (GetMenuState(hSysMenu, IDM_AUTOSAVE, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+// Counts the auto-save timer's ticks as they reach the main window.
+class AutoSaveTicks {
+public:
+    explicit AutoSaveTicks(HWND hWnd) : hWnd_(hWnd) {
+        count_ = 0;
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AutoSaveTicks::Proc)));
+    }
+    ~AutoSaveTicks() {
+        if (IsWindow(hWnd_)) SetWindowLongPtrA(hWnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == WM_TIMER && wParam == IDT_AUTOSAVE) ++count_;
+        return CallWindowProcA(original_, hWnd, msg, wParam, lParam);
+    }
+    HWND hWnd_;
+    static inline int count_ = 0;
+    static inline WNDPROC original_ = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateMainWindow(folder.module())); }
+    // True when timer 0 was running; it runs no more afterwards.
+    static bool TimerWasRunning() { return KillTimer(hWndMain, IDT_AUTOSAVE) != 0; }
+    ProgramFolder folder;
+};
+
+}  // namespace
+
+TEST(WindowClasses, AreRegisteredWithTheirAttributes) {
+    ProgramFolder folder;
+    struct Expected {
+        const char* name;
+        UINT style;
+        WNDPROC proc;
+        HICON icon;
+    };
+    const Expected classes[] = {
+        {kNoteClass, CS_BYTEALIGNWINDOW | CS_DBLCLKS, ChildWndProc, nullptr},
+        {kMainClass, 0, MainWndProc, LoadIconA(hInst, "TAVIMEL")},
+    };
+    ASSERT_NE(classes[1].icon, nullptr);
+    for (const Expected& e : classes) {
+        SCOPED_TRACE(e.name);
+        WNDCLASSA wc{};
+        ASSERT_TRUE(GetClassInfoA(hInst, e.name, &wc));
+        EXPECT_EQ(wc.style, e.style);
+        EXPECT_EQ(wc.lpfnWndProc, e.proc);
+        EXPECT_EQ(wc.hIcon, e.icon);
+        EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+        EXPECT_EQ(wc.hbrBackground, GetStockObject(LTGRAY_BRUSH));
+        EXPECT_EQ(wc.lpszMenuName, nullptr);
+        EXPECT_EQ(wc.cbClsExtra, 0);
+        EXPECT_EQ(wc.cbWndExtra, 0);
+    }
+}
+
+TEST_F(MainWindowTest, IsMinimisedWithItsCaptionAndStyle) {
+    ASSERT_TRUE(IsWindow(hWndMain));
+    char cls[32];
+    GetClassNameA(hWndMain, cls, sizeof cls);
+    EXPECT_STREQ(cls, kMainClass);
+    EXPECT_EQ(WindowText(hWndMain), build::kMainCaption);
+    // The system adds a caption and sibling clipping to every overlapped
+    // window, and the edge that goes with the caption.
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hWndMain, GWL_STYLE));
+    EXPECT_EQ(style & kMainWindowStyle, kMainWindowStyle);
+    EXPECT_EQ(style & (WS_POPUP | WS_CHILD | WS_THICKFRAME | WS_MAXIMIZE), 0u);
+    EXPECT_EQ(GetWindowLongA(hWndMain, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
+    EXPECT_EQ(GetParent(hWndMain), nullptr);
+    EXPECT_EQ(GetMenu(hWndMain), nullptr);
+    EXPECT_TRUE(IsIconic(hWndMain));
+    EXPECT_TRUE(IsWindowVisible(hWndMain));
+}
+
+TEST_F(MainWindowTest, SystemMenuLosesTheSizingItemsAndGainsThreeCommands) {
+    ASSERT_EQ(hSysMenu, GetSystemMenu(hWndMain, FALSE));
+    for (UINT gone : {SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, SC_SIZE}) EXPECT_FALSE(HasCommand(hSysMenu, gone)) << gone;
+    EXPECT_TRUE(HasCommand(hSysMenu, SC_MOVE));
+    EXPECT_TRUE(HasCommand(hSysMenu, SC_CLOSE));
+
+    const int count = GetMenuItemCount(hSysMenu);
+    ASSERT_GE(count, 4);
+    struct Added {
+        UINT id;
+        std::string text;
+    };
+    // "設定" spelled in code page 932 bytes: the texts must reach the menu
+    // in the program's code page.
+    const Added added[] = {{IDM_AUTOSAVE, "オートセーブ"}, {IDM_SETTINGS, "\x90\xdd\x92\xe8"}, {IDM_NEW, "新規"}};
+    for (int i = 0; i < 3; ++i) {
+        const UINT position = static_cast<UINT>(count - 3 + i);
+        const MENUITEMINFOA item = MenuItem(hSysMenu, position);
+        EXPECT_EQ(item.wID, added[i].id) << i;
+        EXPECT_EQ(item.fType, static_cast<UINT>(MFT_STRING)) << i;
+        EXPECT_EQ(item.fState & (MFS_CHECKED | MFS_GRAYED | MFS_DISABLED), 0u) << i;
+        EXPECT_EQ(MenuText(hSysMenu, position), added[i].text) << i;
+    }
+    EXPECT_FALSE(MenuItem(hSysMenu, static_cast<UINT>(count - 4)).fType & MFT_SEPARATOR);
+}
+
+TEST_F(MainWindowTest, NoteMenuHoldsFifteenEntriesInOrder) {
+    struct Entry {
+        UINT id;
+        const char* text;  // null: separator
+    };
+    const Entry expected[] = {
+        {IDM_TOPMOST, "常に上面"}, {IDM_COLOR, "色指定"},   {0, nullptr},
+        {IDM_NEW, "新規"},         {IDM_EXIT, "終了"},       {IDM_PEEL, "はがす"},
+        {IDM_PARK, "一時待避"},    {0, nullptr},             {IDM_PASTE, "貼付"},
+        {IDM_COPY, "複写"},        {0, nullptr},             {IDM_LOADBMP, "BMPﾌｧｲﾙ読込"},
+        {IDM_AUTOZOOM, "オートズーム"}, {0, nullptr},        {IDM_EDITTEXT, "テキスト編集"},
+    };
+    ASSERT_TRUE(IsMenu(hNoteMenu));
+    ASSERT_EQ(GetMenuItemCount(hNoteMenu), 15);
+    for (UINT i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        const MENUITEMINFOA item = MenuItem(hNoteMenu, i);
+        EXPECT_EQ(item.wID, expected[i].id);
+        if (expected[i].text) {
+            EXPECT_EQ(item.fState & (MFS_CHECKED | MFS_GRAYED | MFS_DISABLED), 0u);
+            EXPECT_EQ(item.fType, static_cast<UINT>(MFT_STRING));
+            EXPECT_EQ(MenuText(hNoteMenu, i), expected[i].text);
+        } else {
+            EXPECT_EQ(item.fType, static_cast<UINT>(MFT_SEPARATOR));
+        }
+    }
+    // A pop-up of its own, attached to no window.
+    EXPECT_NE(hNoteMenu, hSysMenu);
+    EXPECT_NE(hNoteMenu, GetMenu(hWndMain));
+}
+
+TEST_F(MainWindowTest, RestoringOrMaximisingMinimisesItAgain) {
+    for (int show : {SW_RESTORE, SW_SHOWNORMAL, SW_MAXIMIZE}) {
+        SCOPED_TRACE(show);
+        ShowWindow(hWndMain, show);
+        Pump(20);
+        EXPECT_TRUE(IsIconic(hWndMain));
+        EXPECT_FALSE(IsZoomed(hWndMain));
+    }
+    // As a click on its taskbar button asks for it.
+    SendMessageA(hWndMain, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump(20);
+    EXPECT_TRUE(IsIconic(hWndMain));
+}
+
+TEST_F(MainWindowTest, AutoSaveToggleStartsAndKillsTimerZero) {
+    ASSERT_EQ(bAutoSave, 0);
+    EXPECT_FALSE(AutoSaveChecked());
+    // A period of 0 seconds: the timer ticks as fast as the system lets it.
+    nSaveTime = 0;
+    AutoSaveTicks ticks(hWndMain);
+    Pump(150);
+    EXPECT_EQ(ticks.count(), 0) << "no timer runs while auto save is off";
+
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    EXPECT_EQ(bAutoSave, 1);
+    EXPECT_TRUE(AutoSaveChecked());
+    // Several ticks: each one saves and starts the timer again.
+    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 3; }, 2000)) << ticks.count();
+
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    EXPECT_EQ(bAutoSave, 0);
+    EXPECT_FALSE(AutoSaveChecked());
+    const int afterOff = ticks.count();
+    Pump(150);
+    EXPECT_EQ(ticks.count(), afterOff);
+    EXPECT_FALSE(TimerWasRunning());
+}
+
+TEST_F(MainWindowTest, AutoSavePeriodDoesNotOverflow) {
+    // 4294968 s is 4294968000 ms: cut to 32 bits that would be 704 ms.
+    nSaveTime = 4294968;
+    AutoSaveTicks ticks(hWndMain);
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    Pump(1500);
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_TRUE(TimerWasRunning());
+}
+
+TEST(MainWindowStart, AutoSaveFromTheSettingsFileStartsTimerZero) {
+    ProgramFolder folder;
+    const std::string ini = folder.file(kIniFileName);
+    WritePrivateProfileStringA(kIniSection, "AutoSave", "1", ini.c_str());
+    WritePrivateProfileStringA(kIniSection, "SaveTime", "1", ini.c_str());
+    ASSERT_TRUE(CreateMainWindow(folder.module()));
+    EXPECT_EQ(bAutoSave, 1);
+    EXPECT_TRUE(GetMenuState(hSysMenu, IDM_AUTOSAVE, MF_BYCOMMAND) & MF_CHECKED);
+
+    AutoSaveTicks ticks(hWndMain);
+    // The period is SaveTime seconds, counted again after every save.
+    Pump(600);
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 2; }, 4000)) << ticks.count();
+    EXPECT_TRUE(FileExists(folder.file(kDataFileName)));
+}
+
+namespace {
+
+struct SettingsCase {
+    const char* name;
+    const char* saveText;  // null: the field is left as it opened
+    const char* waitText;
+    enum { kOkButton, kEnterKey, kEscapeKey, kCloseItem } how;
+    std::int32_t saveTime;  // the settings afterwards
+    std::int32_t waitTime;
+    const char* savedSaveTime;  // in the settings file afterwards; null: no key
+    const char* savedWaitTime;
+};
+
+const SettingsCase kSettingsCases[] = {
+    {"OkUnchanged", nullptr, nullptr, SettingsCase::kOkButton, 300, 30, "300", "30"},
+    {"EnterWithNewTimes", "600", "45", SettingsCase::kEnterKey, 600, 45, "600", "45"},
+    {"OkWithEmptyInterval", "", nullptr, SettingsCase::kOkButton, 0, 30, "0", "30"},
+    {"EscapeChangesNothing", "999", "99", SettingsCase::kEscapeKey, 300, 30, nullptr, nullptr},
+    {"CloseItemChangesNothing", "999", "99", SettingsCase::kCloseItem, 300, 30, nullptr, nullptr},
+};
+
+std::string IniValue(const std::string& ini, const char* key) {
+    char value[64];
+    GetPrivateProfileStringA(kIniSection, key, "(none)", value, sizeof value, ini.c_str());
+    return value;
+}
+
+class SettingsDialogTest : public MainWindowTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+}  // namespace
+
+TEST_P(SettingsDialogTest, WritesTheTimesOnOkOnly) {
+    const SettingsCase& c = GetParam();
+    std::string caption, shownSave, shownWait;
+    HWND owner = nullptr;
+    bool done = false;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog || done) return;
+        done = true;
+        caption = WindowText(dialog);
+        owner = GetWindow(dialog, GW_OWNER);
+        shownSave = ItemText(dialog, IDC_SAVETIME);
+        shownWait = ItemText(dialog, IDC_WAITTIME);
+        if (c.saveText) SetDlgItemTextA(dialog, IDC_SAVETIME, c.saveText);
+        if (c.waitText) SetDlgItemTextA(dialog, IDC_WAITTIME, c.waitText);
+        HWND field = GetDlgItem(dialog, IDC_SAVETIME);
+        switch (c.how) {
+        case SettingsCase::kOkButton:
+            SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+            break;
+        case SettingsCase::kEnterKey:
+            PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+            break;
+        case SettingsCase::kEscapeKey:
+            PostMessageA(field, WM_KEYDOWN, VK_ESCAPE, 0);
+            break;
+        case SettingsCase::kCloseItem:
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+    });
+    EXPECT_EQ(SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_SETTINGS, 0), 0);
+    ASSERT_TRUE(done) << "the dialog did not open";
+    EXPECT_EQ(caption, "設定");
+    EXPECT_EQ(owner, hWndMain);
+    EXPECT_EQ(shownSave, "300");
+    EXPECT_EQ(shownWait, "30");
+
+    EXPECT_EQ(nSaveTime, c.saveTime);
+    EXPECT_EQ(nWaitTime, c.waitTime);
+    const std::string ini = folder.file(kIniFileName);
+    EXPECT_EQ(IniValue(ini, "SaveTime"), c.savedSaveTime ? c.savedSaveTime : "(none)");
+    EXPECT_EQ(IniValue(ini, "WaitTime"), c.savedWaitTime ? c.savedWaitTime : "(none)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsDialogTest, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstanceMutexName, IsOneNamePerDataFileWhateverTheCase) {
+    const std::string path = "C:\\Users\\Someone\\Notes\\Tavimel.Dat";
+    const std::string name = InstanceMutexName(path);
+    EXPECT_EQ(name.find('\\'), std::string::npos);
+    EXPECT_EQ(InstanceMutexName("c:\\users\\someone\\notes\\TAVIMEL.DAT"), name);
+    EXPECT_NE(InstanceMutexName("C:\\Users\\Someone\\Notes2\\Tavimel.Dat"), name);
+    EXPECT_NE(InstanceMutexName("D:\\Users\\Someone\\Notes\\Tavimel.Dat"), name);
+    // A path as long as the program takes still gives a usable object name.
+    const std::string deep = "C:\\" + std::string(240, 'a') + "\\Tavimel.Dat";
+    const std::string deepName = InstanceMutexName(deep);
+    EXPECT_LT(deepName.size(), 64u);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, deepName.c_str());
+    EXPECT_NE(mutex, nullptr);
+    if (mutex) CloseHandle(mutex);
+}
+
+TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
+    // Only the note class: TavimelMain registers the main window's itself.
+    ProgramFolder folder(false);
+    bool mutexHeld = false;
+    bool iconic = false;
+    bool closed = false;
+    ModalDriver driver([&](HWND) {
+        if (closed || !hWndMain || !IsWindow(hWndMain)) return;
+        closed = true;
+        iconic = IsIconic(hWndMain) != 0;
+        // Another start next to the same data file would find this mutex.
+        HANDLE probe = CreateMutexA(nullptr, FALSE, InstanceMutexName(PathNextToProgram(kDataFileName)).c_str());
+        mutexHeld = probe && GetLastError() == ERROR_ALREADY_EXISTS;
+        if (probe) CloseHandle(probe);
+        PostMessageA(hWndMain, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(iconic);
+    EXPECT_TRUE(mutexHeld);
+    EXPECT_FALSE(IsWindow(hWndMain));
+
+    // The claim ends with the run: the next start goes on.
+    UnregisterClassA(kMainClass, folder.module());
+    closed = false;
+    EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);
+    EXPECT_TRUE(closed);
+}
