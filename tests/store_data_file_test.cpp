@@ -1,0 +1,302 @@
+// The data file's bytes, and notes put back from them: the stored record byte
+// for byte, save -> load -> save, damaged files.
+#include <gtest/gtest.h>
+
+#include "tests/store_support.h"
+
+using namespace testing_support;
+using namespace store_test;
+
+namespace {
+
+// A text with its terminating zero, as a TextBlock holds it.
+std::string Text(const std::string& s) { return s + '\0'; }
+
+// A text note of a 12-byte block at (100, 200, 228, 232), byte for byte.
+constexpr unsigned char kExampleRecord[96] = {
+    0x00, 0x00, 0x00, 0x00,                          // nKind NOTE_TEXT, bAutoZoom 0
+    0x64, 0x00, 0xC8, 0x00, 0xE4, 0x00, 0xE8, 0x00,  // rcWindow 100, 200, 228, 232
+    0x64, 0x00, 0xC8, 0x00, 0xE4, 0x00, 0xE8, 0x00,  // the same again
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                    // lfHeight .. lfWeight
+    0, 0, 0, 0, 0, 0, 0, 0,                          // lfItalic .. lfPitchAndFamily
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // lfFaceName
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+    0x00, 0x00, 0x00, 0x00,                          // crText black
+    0xC0, 0xC0, 0xC0, 0x00,                          // crBack light grey
+    0x00, 0x00,                                      // bTopmost
+    0x0C, 0x00, 0x00, 0x00,                          // cbContent 12
+    'T', 'a', 'v', 'i', '\r', '\n', 'm', 'e', 'l', 0x00, 'A', 'B',  // text, zero, and what lies behind
+};
+
+std::string ExampleFile() { return std::string(reinterpret_cast<const char*>(kExampleRecord), sizeof kExampleRecord); }
+std::string ExampleText() { return ExampleFile().substr(84); }
+
+std::string DataFile(const ProgramFolder& folder) { return folder.file(kDataFileName); }
+
+}  // namespace
+
+TEST(StoreDataFile, TextNoteIsStoredAsItsHeaderAndTextBlock) {
+    ProgramFolder folder;
+    MakeTextNote(100, 200, 128, 32, ExampleText());
+    SaveNotes();
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)), ExampleFile());
+}
+
+TEST(StoreDataFile, StoredTextNoteComesBackInPlace) {
+    ProgramFolder folder;
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), ExampleFile()));
+    LoadNotes(hWndMain);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    const NoteRecord rec = RecordAt(records[0]);
+    ASSERT_TRUE(IsWindow(rec.hWnd));
+    EXPECT_TRUE(IsWindowVisible(rec.hWnd));
+    EXPECT_FALSE(IsTopmost(rec.hWnd));
+    EXPECT_EQ(RectText(WindowRectOf(rec.hWnd)), "(100,200,228,232)");
+    EXPECT_EQ(RectText(rec.rcWindow), "(100,200,228,232)");
+    EXPECT_EQ(RectText(rec.rcExtent), "(100,200,228,232)");
+    EXPECT_EQ(rec.nKind, NOTE_TEXT);
+    EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(rec.hContent)), ExampleText());
+    EXPECT_EQ(rec.crBack, 0xC0C0C0u);
+    EXPECT_EQ(rec.crText, 0u);
+    EXPECT_EQ(rec.bAutoZoom, 0);
+}
+
+TEST(StoreDataFile, SaveLoadSaveGivesTheSameBytes) {
+    ProgramFolder folder;
+    HWND text = MakeTextNote(40, 50, 160, 70, Text("一行目\r\n二行目"));
+    EditRecord(text, [](NoteRecord& rec) {
+        rec.bAutoZoom = 1;
+        rec.crText = 0x0000FF;
+        rec.crBack = 0x80FFFF;
+        rec.lfFont.lfHeight = -13;
+        rec.lfFont.lfWeight = FW_BOLD;
+        rec.lfFont.lfItalic = 1;
+        rec.lfFont.lfCharSet = SHIFTJIS_CHARSET;
+        rec.lfFont.lfPitchAndFamily = 0x31;
+        lstrcpyA(rec.lfFont.lfFaceName, "ＭＳ ゴシック");
+    });
+    MakeNote(220, 50, 100, 60);  // empty: not stored
+    HWND picture = MakePictureNote(300, 100, 300, 200, 64, 48);
+    HWND top = MakeTextNote(650, 60, 120, 40, Text("top"));
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND offside = MakeTextNote(-60, -10, 128, 32, Text("left of the screen"));
+    HWND blank = MakeNote(500, 400, 90, 40);
+    EditRecord(blank, [](NoteRecord& rec) { rec.nKind = NOTE_TEXT; });  // a text note without a TextBlock
+
+    const std::vector<HWND> stored = {text, picture, top, offside, blank};
+    std::vector<NoteRecord> before;
+    std::vector<std::string> texts;  // the old blocks go with their notes
+    for (HWND h : stored) {
+        before.push_back(RecordOf(h));
+        texts.push_back(before.back().nKind == NOTE_TEXT ? BytesOf(static_cast<HGLOBAL>(before.back().hContent)) : "");
+    }
+    const auto picturePixels = PixelsOf(static_cast<HBITMAP>(RecordOf(picture).hContent));
+
+    SaveNotes();
+    const std::string first = ReadFileBytes(DataFile(folder));
+    ASSERT_FALSE(first.empty());
+    DestroyAllNotes();
+    ASSERT_TRUE(Records().empty());
+
+    LoadNotes(hWndMain);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), stored.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i));
+        const NoteRecord rec = RecordAt(records[i]);
+        const NoteRecord& old = before[i];
+        EXPECT_EQ(RectText(rec.rcWindow), RectText(old.rcWindow));
+        EXPECT_EQ(RectText(WindowRectOf(rec.hWnd)), RectText(old.rcWindow));
+        EXPECT_EQ(rec.nKind, old.nKind);
+        EXPECT_EQ(rec.bAutoZoom, old.bAutoZoom);
+        EXPECT_EQ(rec.crText, old.crText);
+        EXPECT_EQ(rec.crBack, old.crBack);
+        EXPECT_EQ(rec.lfFont.lfHeight, old.lfFont.lfHeight);
+        EXPECT_EQ(rec.lfFont.lfWeight, old.lfFont.lfWeight);
+        EXPECT_EQ(rec.lfFont.lfItalic, old.lfFont.lfItalic);
+        EXPECT_EQ(rec.lfFont.lfCharSet, old.lfFont.lfCharSet);
+        EXPECT_EQ(rec.lfFont.lfPitchAndFamily, old.lfFont.lfPitchAndFamily);
+        EXPECT_STREQ(rec.lfFont.lfFaceName, old.lfFont.lfFaceName);
+        EXPECT_EQ(IsTopmost(rec.hWnd), i == 2);
+        if (old.nKind == NOTE_TEXT) {
+            EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(rec.hContent)), texts[i]);
+        }
+    }
+    // The picture keeps its own size inside the window's stored size.
+    const NoteRecord pic = RecordAt(records[1]);
+    ASSERT_NE(pic.hContent, nullptr);
+    BITMAP bm{};
+    GetObjectA(pic.hContent, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 64);
+    EXPECT_EQ(bm.bmHeight, 48);
+    EXPECT_EQ(PixelsOf(static_cast<HBITMAP>(pic.hContent)), picturePixels);
+    EXPECT_EQ(RecordAt(records[4]).hContent, nullptr);
+
+    SaveNotes();
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)), first);
+}
+
+TEST(StoreDataFile, NothingToStoreGivesAnEmptyFileThatLoadsNoNotes) {
+    for (int emptyNotes : {0, 2}) {
+        SCOPED_TRACE(std::to_string(emptyNotes) + " empty notes");
+        ProgramFolder folder;
+        for (int i = 0; i < emptyNotes; ++i) MakeNote(50 + 150 * i, 50, 120, 60);
+        SaveNotes();
+        ASSERT_TRUE(FileExists(DataFile(folder)));
+        EXPECT_EQ(ReadFileBytes(DataFile(folder)).size(), 0u);
+        DestroyAllNotes();
+        LoadNotes(hWndMain);
+        EXPECT_TRUE(Records().empty());
+    }
+}
+
+TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
+    StoredNote a;
+    a.rect[0] = 10, a.rect[1] = 10, a.rect[2] = 110, a.rect[3] = 50;
+    a.content = Text("A");
+    StoredNote b = a;
+    b.rect[0] = 200, b.rect[2] = 300;
+    b.content = Text("B");
+    StoredNote c = a;
+    c.rect[0] = 500, c.rect[2] = 600;
+    c.content = Text("C");
+
+    StoredNote cut = b;
+    cut.content = "0123456789abcdefghij";
+    StoredNote huge = b;
+    huge.claimedSize = 0xFFFFFFF0;
+    huge.content.clear();
+    StoredNote longFace = a;
+    longFace.faceName = std::string(32, 'F');
+    StoredNote oddKind = a;
+    oddKind.kind = 7;
+    oddKind.content = "xyz";
+    StoredNote noPicture = a;
+    noPicture.kind = NOTE_BITMAP;
+    noPicture.content.clear();
+    // A 1000 x 1000 24-bit header in front of only 100 bytes of rows.
+    StoredNote shortPicture = a;
+    shortPicture.kind = NOTE_BITMAP;
+    {
+        BITMAPINFOHEADER h{};
+        h.biSize = sizeof h;
+        h.biWidth = 1000;
+        h.biHeight = 1000;
+        h.biPlanes = 1;
+        h.biBitCount = 24;
+        h.biSizeImage = 3000000;
+        shortPicture.content.assign(reinterpret_cast<const char*>(&h), sizeof h);
+        shortPicture.content += std::string(100, '\x55');
+    }
+
+    using Check = std::function<void(const std::vector<NoteRecord>&)>;
+    auto textOf = [](const NoteRecord& r) { return BytesOf(static_cast<HGLOBAL>(r.hContent)); };
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t notes;
+        Check check;
+    } cases[] = {
+        {"a file cut inside a content block", Stored(a) + Stored(cut).substr(0, 84 + 8), 2,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(textOf(r[1]), std::string("01234567") + std::string(12, '\0'));
+         }},
+        {"a trailing piece shorter than a header", Stored(a) + Stored(b).substr(0, 83), 1, {}},
+        {"a header claiming more than can be had", Stored(a) + Stored(huge) + Stored(c),
+         sizeof(void*) == 4 ? 1u : 0u,
+         [&](const std::vector<NoteRecord>& r) {
+             // Whether or not the block could be had, the bytes behind the
+             // header are its content and never the next note.
+             for (const auto& rec : r) EXPECT_NE(rec.rcWindow.left, 500);
+         }},
+        {"a face name without its zero byte", Stored(longFace) + Stored(b), 2,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(std::string(r[0].lfFont.lfFaceName), std::string(31, 'F'));
+             EXPECT_EQ(textOf(r[1]), Text("B"));
+         }},
+        {"a record of an unknown kind", Stored(oddKind) + Stored(b), 2,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
+             EXPECT_EQ(r[0].hContent, nullptr);
+             EXPECT_EQ(textOf(r[1]), Text("B"));
+         }},
+        {"a picture record without bytes", Stored(noPicture) + Stored(b), 2,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
+             EXPECT_EQ(textOf(r[1]), Text("B"));
+         }},
+        {"a picture whose rows lie beyond its bytes", Stored(shortPicture) + Stored(b), 2,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
+             EXPECT_EQ(r[0].hContent, nullptr);
+             EXPECT_EQ(textOf(r[1]), Text("B"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        ASSERT_TRUE(WriteFileBytes(DataFile(folder), c.file));
+        LoadNotes(hWndMain);
+        std::vector<NoteRecord> records;
+        for (HGLOBAL h : Records()) records.push_back(RecordAt(h));
+        if (c.notes == 0) {
+            // Only where a block of nearly 4 GB can be had does that note come back.
+            ASSERT_GE(records.size(), 1u);
+            ASSERT_LE(records.size(), 2u);
+        } else {
+            ASSERT_EQ(records.size(), c.notes);
+        }
+        // Every note that came back is where its header put it.
+        EXPECT_EQ(RectText(records[0].rcWindow), RectText({a.rect[0], a.rect[1], a.rect[2], a.rect[3]}));
+        for (const auto& rec : records) EXPECT_TRUE(SameRect(WindowRectOf(rec.hWnd), rec.rcWindow));
+        if (records[0].nKind == NOTE_TEXT) { EXPECT_EQ(textOf(records[0]), Text("A")); }
+        if (c.check) c.check(records);
+    }
+}
+
+namespace {
+
+// A note class whose windows of one width cannot be made.
+constexpr int kUnmakeableWidth = 111;
+
+LRESULT CALLBACK RefusingNoteProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE && reinterpret_cast<const CREATESTRUCTA*>(lParam)->cx == kUnmakeableWidth) return FALSE;
+    return ChildWndProc(hWnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST(StoreDataFile, NoteWhoseWindowCannotBeMadeIsKeptForTheNextSave) {
+    ProgramFolder folder(false);
+    UnregisterClassA(kNoteClass, hInst);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RefusingNoteProc;
+    wc.hInstance = hInst;
+    wc.lpszClassName = kNoteClass;
+    ASSERT_TRUE(RegisterClassA(&wc));
+
+    StoredNote first;
+    first.rect[0] = 20, first.rect[1] = 20, first.rect[2] = 120, first.rect[3] = 60;
+    first.content = Text("first");
+    StoredNote lost = first;
+    lost.rect[0] = 200, lost.rect[2] = 200 + kUnmakeableWidth;
+    lost.content = Text("no window");
+    lost.crBack = 0x123456;
+    StoredNote last = first;
+    last.rect[0] = 400, last.rect[2] = 500;
+    last.content = Text("last");
+    const std::string file = Stored(first) + Stored(lost) + Stored(last);
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), file));
+
+    LoadNotes(hWndMain);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_NE(RecordAt(records[0]).hWnd, nullptr);
+    EXPECT_EQ(RecordAt(records[1]).hWnd, nullptr);
+    EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(RecordAt(records[1]).hContent)), Text("no window"));
+    EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(RecordAt(records[2]).hContent)), Text("last"));
+
+    SaveNotes();
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)), file);
+}

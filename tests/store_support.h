@@ -1,0 +1,292 @@
+// What the note store's tests share: notes with content, reading records and
+// blocks back, stored headers built byte by byte, message boxes caught and
+// answered, and a program module somewhere other than the test's folder.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "note/note_window.h"
+#include "picture/packed_dib.h"
+#include "shell/app.h"
+#include "shell/scoped.h"
+#include "store/data_file.h"
+#include "store/note_record.h"
+#include "tests/support/harness.h"
+
+namespace store_test {
+
+// A movable block holding exactly these bytes.
+inline HGLOBAL BlockOf(const std::string& bytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
+    GlobalLockGuard<char> p(h);
+    if (p) std::memcpy(p.get(), bytes.data(), bytes.size());
+    return h;
+}
+
+// All bytes of a block (its GlobalSize), "" for null.
+inline std::string BytesOf(HGLOBAL h) {
+    if (!h) return {};
+    GlobalLockGuard<const char> p(h);
+    return p ? std::string(p.get(), GlobalSize(h)) : std::string();
+}
+
+// The records of the NoteList, first to last.
+inline std::vector<HGLOBAL> Records() {
+    std::vector<HGLOBAL> list;
+    for (HGLOBAL h = hNoteFirst; h;) {
+        list.push_back(h);
+        GlobalLockGuard<NoteRecord> rec(h);
+        h = rec->hNext;
+    }
+    return list;
+}
+
+inline NoteRecord RecordAt(HGLOBAL h) {
+    GlobalLockGuard<NoteRecord> rec(h);
+    return *rec;
+}
+
+inline NoteRecord RecordOf(HWND hWnd) { return RecordAt(FindNoteRecord(hWnd)); }
+
+// Changes a note's record in place.
+inline void EditRecord(HWND hWnd, const std::function<void(NoteRecord&)>& edit) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+    edit(*rec);
+}
+
+// A note as the program makes it, showing a text of exactly these bytes.
+inline HWND MakeTextNote(int x, int y, int width, int height, const std::string& text) {
+    HWND hWnd = testing_support::MakeNote(x, y, width, height);
+    EditRecord(hWnd, [&](NoteRecord& rec) {
+        rec.hContent = BlockOf(text);
+        rec.nKind = NOTE_TEXT;
+    });
+    return hWnd;
+}
+
+// A screen-compatible bitmap whose every pixel has its own colour.
+inline HBITMAP MakePatternBitmap(int width, int height) {
+    WindowDC screen(nullptr);
+    HBITMAP hbm = CreateCompatibleBitmap(screen.get(), width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) | ((x * 5 & 0xFF) << 8) | ((y * 11 & 0xFF) << 16);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    SetDIBits(screen.get(), hbm, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
+    return hbm;
+}
+
+// The pixels of a bitmap as 32-bit top-down rows.
+inline std::vector<std::uint32_t> PixelsOf(HBITMAP hbm) {
+    BITMAP bm{};
+    GetObjectA(hbm, sizeof bm, &bm);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bm.bmWidth) * bm.bmHeight);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    MemoryDC dc(nullptr);
+    GetDIBits(dc.get(), hbm, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
+    for (auto& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+inline HWND MakePictureNote(int x, int y, int width, int height, int picWidth, int picHeight) {
+    HWND hWnd = testing_support::MakeNote(x, y, width, height);
+    EditRecord(hWnd, [&](NoteRecord& rec) {
+        rec.hContent = MakePatternBitmap(picWidth, picHeight);
+        rec.nKind = NOTE_BITMAP;
+    });
+    return hWnd;
+}
+
+inline bool IsTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+inline RECT WindowRectOf(HWND hWnd) {
+    RECT rc{};
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline std::string RectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// Destroys every note window of this thread (their records go with them).
+inline void DestroyAllNotes() {
+    for (HGLOBAL h : Records()) {
+        HWND hWnd = RecordAt(h).hWnd;
+        if (hWnd) DestroyWindow(hWnd);
+    }
+}
+
+// Stored records, written out field by field in the file's own byte order.
+struct StoredNote {
+    std::int16_t kind = NOTE_TEXT;
+    std::int16_t autoZoom = 0;
+    std::int16_t rect[4] = {0, 0, 0, 0};
+    std::int16_t font[5] = {0, 0, 0, 0, 0};
+    std::uint8_t fontBytes[8] = {};
+    std::string faceName;  // up to 32 bytes, zero-filled
+    std::uint32_t crText = 0;
+    std::uint32_t crBack = 0xC0C0C0;
+    std::int16_t topmost = 0;
+    std::string content;
+    // When set, the header claims this many bytes instead of content.size().
+    std::int64_t claimedSize = -1;
+};
+
+inline void Put16(std::string& s, std::int16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+inline void Put32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+inline std::string Stored(const StoredNote& n) {
+    std::string s;
+    Put16(s, n.kind);
+    Put16(s, n.autoZoom);
+    for (int copy = 0; copy < 2; ++copy)
+        for (std::int16_t v : n.rect) Put16(s, v);
+    for (std::int16_t v : n.font) Put16(s, v);
+    s.append(reinterpret_cast<const char*>(n.fontBytes), 8);
+    std::string face = n.faceName;
+    face.resize(32, '\0');
+    s += face;
+    Put32(s, n.crText);
+    Put32(s, n.crBack);
+    Put16(s, n.topmost);
+    Put32(s, n.claimedSize >= 0 ? static_cast<std::uint32_t>(n.claimedSize) : static_cast<std::uint32_t>(n.content.size()));
+    return s + n.content;
+}
+
+struct CaughtBox {
+    std::string text;
+    std::string caption;
+};
+
+// Catches every message box this thread opens while it lives, records its
+// text and caption, runs `onOpen` (while the box is up, inside the code that
+// opened it) and answers OK.
+class MessageBoxCatcher {
+public:
+    explicit MessageBoxCatcher(std::function<void()> onOpen = {}) : onOpen_(std::move(onOpen)) {
+        current_ = this;
+        hook_ = SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MessageBoxCatcher() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    const std::vector<CaughtBox>& boxes() const { return boxes_; }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& b : boxes_) t.push_back(b.text);
+        return t;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && current_) {
+            HWND hWnd = reinterpret_cast<HWND>(wParam);
+            char cls[32];
+            GetClassNameA(hWnd, cls, sizeof cls);
+            if (lstrcmpA(cls, "#32770") == 0 && !current_->seen(hWnd)) {
+                current_->handled_.push_back(hWnd);
+                current_->boxes_.push_back({testing_support::ItemText(hWnd, 0xFFFF), testing_support::WindowText(hWnd)});
+                if (current_->onOpen_) {
+                    auto onOpen = std::move(current_->onOpen_);
+                    current_->onOpen_ = nullptr;
+                    onOpen();
+                }
+                PostMessageA(hWnd, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    bool seen(HWND hWnd) const {
+        for (HWND h : handled_)
+            if (h == hWnd && IsWindow(h)) return true;
+        return false;
+    }
+
+    static inline MessageBoxCatcher* current_ = nullptr;
+    HHOOK hook_ = nullptr;
+    std::function<void()> onOpen_;
+    std::vector<CaughtBox> boxes_;
+    std::vector<HWND> handled_;
+};
+
+inline const std::string kCannotWrite = "ファイルが書けません";
+inline const std::string kNoGlobalMemory = "グローバルメモリが足りません";
+
+// A copy of the resource module in another folder, made the program instance
+// (with its own note class) while the object lives, so that the program's
+// files are looked for next to it.
+class ModuleElsewhere {
+public:
+    // `folder` is a Windows path; long paths are reached through the \\?\ form.
+    explicit ModuleElsewhere(const std::string& folder) : previous_(hInst) {
+        char self[MAX_PATH];
+        GetModuleFileNameA(hInst, self, sizeof self);
+        const std::wstring target = Wide("\\\\?\\" + folder + "\\tavimel_res.dll");
+        if (!CopyFileW(Wide(std::string("\\\\?\\") + self).c_str(), target.c_str(), FALSE)) return;
+        module_ = LoadLibraryW(target.c_str());
+        if (!module_) return;
+        hInst = module_;
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = ChildWndProc;
+        wc.hInstance = module_;
+        wc.lpszClassName = kNoteClass;
+        RegisterClassA(&wc);
+    }
+    ~ModuleElsewhere() {
+        hInst = previous_;
+        if (!module_) return;
+        UnregisterClassA(kNoteClass, module_);
+        FreeLibrary(module_);
+    }
+    ModuleElsewhere(const ModuleElsewhere&) = delete;
+    ModuleElsewhere& operator=(const ModuleElsewhere&) = delete;
+    bool loaded() const { return module_ != nullptr; }
+
+    static std::wstring Wide(const std::string& s) {
+        std::wstring w(s.size() + 1, L'\0');
+        const int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+        w.resize(n > 0 ? n - 1 : 0);
+        return w;
+    }
+
+private:
+    HINSTANCE previous_;
+    HMODULE module_ = nullptr;
+};
+
+}  // namespace store_test
