@@ -1,0 +1,70 @@
+// Notes come back from the data file where they were saved, unless they
+// would lie off this screen: then the keep-on-screen rule brings them back
+// within reach. Runs on the 640 x 480 display, smaller than the one the
+// fixture's notes were placed for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/data_file.h"
+#include "tests/store_support.h"
+#include "tests/text_support.h"
+
+using testing_support::ProgramFolder;
+using testing_support::ScreenSize;
+using testing_support::WriteFileBytes;
+using text_tests::SameRect;
+using text_tests::WindowRect;
+
+TEST(TextLoad, NotesOffThisScreenAreBroughtWithinReach) {
+    ProgramFolder folder;
+    const SIZE screen = ScreenSize();
+    const std::int16_t sw = static_cast<std::int16_t>(screen.cx), sh = static_cast<std::int16_t>(screen.cy);
+    constexpr std::int16_t w = 128, h = 32;
+    struct LoadCase {
+        const char* name;
+        POINT saved;
+        POINT expected;
+    };
+    const LoadCase cases[] = {
+        {"far off, up and to the left", {-3000, -3000}, {8 - w, 8 - h}},
+        {"right edge exactly at 8", {8 - w, 100}, {8 - w, 100}},
+        {"bottom edge at 7", {100, 7 - h}, {100, 8 - h}},
+        {"left and top edges exactly at Sw - 8 and Sh - 8", {sw - 8, sh - 8}, {sw - 8, sh - 8}},
+        {"left edge at Sw - 7", {sw - 7, 50}, {sw - 8, 50}},
+        // Saved on a 1024 x 768 screen, near its bottom right corner.
+        {"saved on a larger screen", {900, 700}, {900 > sw - 8 ? sw - 8 : 900, 700 > sh - 8 ? sh - 8 : 700}},
+    };
+    std::string file;
+    for (const LoadCase& c : cases) {
+        store_test::StoredNote note;
+        const auto x = static_cast<std::int16_t>(c.saved.x), y = static_cast<std::int16_t>(c.saved.y);
+        note.rect[0] = x;
+        note.rect[1] = y;
+        note.rect[2] = static_cast<std::int16_t>(x + w);
+        note.rect[3] = static_cast<std::int16_t>(y + h);
+        note.content = std::string("note") + '\0';
+        file += store_test::Stored(note);
+    }
+    ASSERT_TRUE(WriteFileBytes(folder.file(kDataFileName), file));
+
+    LoadNotes(hWndMain);
+    const std::vector<HGLOBAL> records = store_test::Records();
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const LoadCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const NoteRecord rec = store_test::RecordAt(records[i]);
+        const RECT window = WindowRect(rec.hWnd);
+        EXPECT_EQ(window.left, c.expected.x);
+        EXPECT_EQ(window.top, c.expected.y);
+        EXPECT_EQ(window.right - window.left, w);
+        EXPECT_EQ(window.bottom - window.top, h);
+        // Where it now is, is where it will be saved.
+        EXPECT_TRUE(SameRect(rec.rcWindow, window));
+        // The extent stays the stored rectangle; the rule moves windows only.
+        const RECT saved{c.saved.x, c.saved.y, c.saved.x + w, c.saved.y + h};
+        EXPECT_TRUE(SameRect(rec.rcExtent, saved));
+    }
+}
