@@ -1,0 +1,161 @@
+// Saves that go wrong: the old data file survives a failed save, a save never
+// runs inside another, and its messages wait until its file is closed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/store_support.h"
+
+using namespace testing_support;
+using namespace store_test;
+
+namespace {
+
+constexpr char kTempName[] = "Tavimel.Tmp";
+
+std::string Text(const std::string& s) { return s + '\0'; }
+
+bool IsFile(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+TEST(StoreSave, FailedSaveLeavesTheOldFileAsItWas) {
+    const struct {
+        const char* name;
+        // Makes the next save fail; gives what to undo afterwards.
+        std::function<std::function<void()>(const ProgramFolder&)> obstruct;
+    } cases[] = {
+        {"the temporary name is taken by a folder",
+         [](const ProgramFolder& f) -> std::function<void()> {
+             CreateDirectoryA(f.file(kTempName).c_str(), nullptr);
+             return [] {};
+         }},
+        {"the data file is held open by another program",
+         [](const ProgramFolder& f) -> std::function<void()> {
+             HANDLE h = CreateFileA(f.file(kDataFileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             return [h] { CloseHandle(h); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        MakeTextNote(50, 50, 120, 40, Text("kept"));
+        SaveNotes();
+        const std::string old = ReadFileBytes(folder.file(kDataFileName));
+        ASSERT_EQ(old.size(), 84u + 5u);
+
+        MakeTextNote(250, 50, 120, 40, Text("not saved"));
+        MakePictureNote(450, 50, 80, 80, 64, 64);
+        const auto undo = c.obstruct(folder);
+        MessageBoxCatcher catcher;
+        SaveNotes();
+        undo();
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
+        EXPECT_TRUE(ReadFileBytes(folder.file(kDataFileName)) == old) << "the old file changed";
+        EXPECT_FALSE(IsFile(folder.file(kTempName)));
+    }
+}
+
+TEST(StoreSave, SaveEnteredAgainWhileItRunsDoesNothing) {
+    ProgramFolder folder;
+    HWND first = MakeTextNote(50, 50, 120, 40, Text("first"));
+    SaveNotes();
+    const std::string old = ReadFileBytes(folder.file(kDataFileName));
+    // The save fails, and its message box runs a modal loop inside it, where
+    // a timer or the end of the session may start another save.
+    CreateDirectoryA(folder.file(kTempName).c_str(), nullptr);
+    bool tempFileClosed = false;
+    MessageBoxCatcher catcher([&] {
+        tempFileClosed = !IsFile(folder.file(kTempName));
+        MakeTextNote(250, 50, 120, 40, Text("made during the message"));
+        bAutoSave = 1;
+        SaveNotes();
+    });
+    SaveNotes();
+    EXPECT_TRUE(tempFileClosed);
+    // One message only, and the inner save wrote neither file.
+    EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
+    EXPECT_EQ(GetPrivateProfileIntA("Config", "AutoSave", -1, folder.file(kIniFileName).c_str()), 0u);
+    EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)), old);
+    EXPECT_TRUE(IsWindow(first));
+    // Saving works again once the outer save is over.
+    RemoveDirectoryA(folder.file(kTempName).c_str());
+    SaveNotes();
+    EXPECT_EQ(GetPrivateProfileIntA("Config", "AutoSave", -1, folder.file(kIniFileName).c_str()), 1u);
+    EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)).size(), 2 * 84u + 6u + 24u);
+}
+
+namespace {
+
+// Takes every free stretch of address space of at least 2 MB while it lives,
+// so that no block of a few megabytes can be had.
+class AddressSpaceHog {
+public:
+    AddressSpaceHog() {
+        for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{2} << 20);) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                taken_.push_back(p);
+            else
+                size /= 2;
+            if (taken_.size() > 100000) break;  // a 64-bit address space is not worth filling
+        }
+    }
+    ~AddressSpaceHog() { Release(); }
+    AddressSpaceHog(const AddressSpaceHog&) = delete;
+    AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
+    void Release() {
+        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
+        taken_.clear();
+    }
+
+private:
+    std::vector<void*> taken_;
+};
+
+}  // namespace
+
+TEST(StoreSave, PictureThatCannotBeConvertedIsStoredEmptyAndSaysSoAfterTheFileIsClosed) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit address space cannot be filled";
+    ProgramFolder folder;
+    MakeTextNote(50, 50, 120, 40, Text("text"));
+    HWND picture = MakePictureNote(250, 50, 300, 200, 1000, 1000);
+    EditRecord(picture, [](NoteRecord& rec) {
+        rec.crBack = 0x00FF00;
+        rec.bAutoZoom = 1;
+    });
+    std::string fileDuringMessage;
+    bool tempLeft = true;
+    std::vector<CaughtBox> boxes;
+    {
+        AddressSpaceHog hog;
+        MessageBoxCatcher catcher([&] {
+            fileDuringMessage = ReadFileBytes(folder.file(kDataFileName));
+            tempLeft = IsFile(folder.file(kTempName));
+            hog.Release();
+        });
+        SaveNotes();
+        boxes = catcher.boxes();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNoGlobalMemory);
+    EXPECT_NE(boxes[0].caption, "") << "the system's own caption";
+    // The file was complete and in place before the message came.
+    EXPECT_FALSE(tempLeft);
+    EXPECT_EQ(fileDuringMessage, ReadFileBytes(folder.file(kDataFileName)));
+    ASSERT_EQ(fileDuringMessage.size(), 84u + 5u + 84u);
+    EXPECT_EQ(fileDuringMessage.substr(84 + 5 + 80, 4), std::string(4, '\0')) << "cbContent of the picture";
+
+    // At the next start the picture note is an empty note where it was.
+    DestroyAllNotes();
+    LoadNotes(hWndMain);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    const NoteRecord rec = RecordAt(records[1]);
+    EXPECT_EQ(rec.nKind, NOTE_EMPTY);
+    EXPECT_EQ(RectText(rec.rcWindow), "(250,50,550,250)");
+    EXPECT_EQ(rec.crBack, 0x00FF00u);
+    EXPECT_EQ(rec.bAutoZoom, 1);
+}
