@@ -8,6 +8,7 @@
 
 #include "shell/build_config.h"
 #include "tests/text_support.h"
+#include "text/font_steps.h"
 #include "text/text_layout.h"
 
 using namespace text_tests;
@@ -252,4 +253,43 @@ TEST(TextFit, NoFaceNameFitsToTheDefaultFontWithoutStepping) {
     const SIZE text = TextSizeOf(note, -30);  // no face: the context's own font
     EXPECT_EQ(WindowSize(note).cx, text.cx + 6);
     EXPECT_EQ(WindowSize(note).cy, text.cy + 6);
+}
+
+TEST(TextFit, FontSteppingMatchesMeasuringEveryLineAtEveryStep) {
+    std::string longText;
+    for (int i = 1; i <= 300; ++i) longText += "Line " + std::to_string(i) + (i % 7 ? " of the note\r\n" : "\r\n\r\n");
+    struct StepCase {
+        const char* name;
+        std::string text;
+        const char* face;
+        SIZE area;
+        LONG height;
+    };
+    const StepCase cases[] = {
+        {"two lines, growing", "Tavimel\r\nnote", kFace, {400, 200}, -12},
+        {"two lines, shrinking", "Tavimel\r\nnote", kFace, {40, 20}, -50},
+        {"wide and low area: grows, then shrinks", "a\r\nb\r\nc\r\nd", kFace, {900, 30}, -8},
+        {"narrow and high area", std::string(60, 'W'), kFace, {50, 600}, 10},
+        {"cell heights from zero", "x\r\n\r\ny", kFace, {120, 120}, 0},
+        {"beyond the growth bound already", "A", kFace, {500, 500}, -96},
+        {"the empty text", "", kFace, {100, 100}, -12},
+        {"an area of nothing", "A", kFace, {0, -3}, -12},
+        {"Japanese", "日本語の\r\nメモ", "IPAGothic", {200, 90}, -16},
+        {"300 lines with empty ones", longText, kFace, {500, 700}, -12},
+        {"300 lines, growing from 1", longText, kFace, {500, 9000}, -1},
+    };
+    Canvas canvas(4, 4);
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextSpan text{c.text.data(), c.text.size()};
+        LOGFONTA quick = Font(c.face, c.height);
+        LOGFONTA every = quick;
+        const SIZE a = StepFontToArea(canvas.dc(), quick, text, c.area);
+        const SIZE b = StepFontMeasuringEveryLine(canvas.dc(), every, text, c.area);
+        EXPECT_EQ(quick.lfHeight, every.lfHeight);
+        EXPECT_EQ(a.cx, b.cx);
+        EXPECT_EQ(a.cy, b.cy);
+        // The context is given its own font back.
+        EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    }
 }

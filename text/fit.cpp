@@ -2,11 +2,11 @@
 // fills the note, a picture note keeps its picture's proportions, and a note
 // that was moved keeps at least 8 pixels on the screen.
 #include <cmath>
-#include <cstdlib>
 
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "text/font_steps.h"
 #include "text/text_layout.h"
 
 namespace {
@@ -17,40 +17,12 @@ constexpr LONG kAreaLessWidth = 2 + 3;
 constexpr LONG kAreaLessHeight = 2 + 3;
 constexpr LONG kFrame = 6;
 
-// The font grows while |lfHeight| <= 71 (so to 72 at most) and shrinks while
-// |lfHeight| >= 2 (so to 1 at least).
-constexpr long long kGrowWhileAtMost = 71;
-constexpr long long kShrinkWhileAtLeast = 2;
-
 constexpr LONG kOnScreen = 8;
 
 // A zoom-fitted edge stays within what the data file can store (16 bits) and
 // so within what any window rectangle can hold.
 constexpr double kEdgeMin = -32768.0;
 constexpr double kEdgeMax = 32767.0;
-
-long long Magnitude(LONG height) { return std::llabs(static_cast<long long>(height)); }
-
-// The text measured in a font made from lf; the context gets its font back
-// before the made font is deleted.
-SIZE MeasureInFont(HDC hdc, const LOGFONTA& lf, TextSpan text) {
-    ScopedFont font(CreateFontIndirectA(&lf));
-    SelectGuard select(hdc, font.get());
-    return MeasureTextBlock(hdc, text);
-}
-
-SIZE StepFont(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area) {
-    SIZE text_size = MeasureInFont(hdc, lf, text);
-    while ((text_size.cx < area.cx || text_size.cy < area.cy) && Magnitude(lf.lfHeight) <= kGrowWhileAtMost) {
-        lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - 1 : lf.lfHeight + 1;
-        text_size = MeasureInFont(hdc, lf, text);
-    }
-    while ((text_size.cx > area.cx || text_size.cy > area.cy) && Magnitude(lf.lfHeight) >= kShrinkWhileAtLeast) {
-        lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight + 1 : lf.lfHeight - 1;
-        text_size = MeasureInFont(hdc, lf, text);
-    }
-    return text_size;
-}
 
 // origin + T(extent) + frame, held within the storable range. Cut toward
 // zero in double precision, so no value is too large to convert.
@@ -142,7 +114,7 @@ std::optional<SIZE> FitFontToArea(HWND hWnd) {
     // no height changes: measure that once, so that what is fitted is what is
     // painted.
     if (rec->lfFont.lfFaceName[0] == '\0') return MeasureTextBlock(dc.get(), text);
-    return StepFont(dc.get(), rec->lfFont, text, area);
+    return StepFontToArea(dc.get(), rec->lfFont, text, area);
 }
 
 void FitNoteWindow(HWND hWnd, int mode) {
