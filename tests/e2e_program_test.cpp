@@ -85,14 +85,22 @@ std::string ClassOf(HWND hWnd) {
     return name;
 }
 
-// The running program's main window once it and `notes` notes are shown.
-HWND WaitForProgram(const ChildProcess& program, std::size_t notes) {
+bool ClosedByEveryone(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    CloseHandle(h);
+    return true;
+}
+
+// The running program's main window once it shows `notes` notes and has
+// finished loading its data file.
+HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const std::string& dataFile) {
     HWND main = nullptr;
     PumpUntil(
         [&] {
             const std::vector<HWND> mains = program.Windows(kMainClass);
             main = mains.size() == 1 ? mains[0] : nullptr;
-            return main && program.Windows(kNoteClass).size() == notes;
+            return main && program.Windows(kNoteClass).size() == notes && ClosedByEveryone(dataFile);
         },
         10000);
     return main;
@@ -149,7 +157,7 @@ TEST_P(ProgramEnding, ShowsTheStoredNotesAndSavesThemBeforeItEnds) {
     // Started from another folder: its files are the ones next to it.
     ChildProcess program(copy.exe(), TempRoot());
     ASSERT_TRUE(program.started());
-    HWND main = WaitForProgram(program, kTwoNotes.size());
+    HWND main = WaitForProgram(program, kTwoNotes.size(), copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
 
     EXPECT_EQ(WindowText(main), build::kMainCaption);
@@ -183,7 +191,7 @@ TEST(ProgramInstances, ASecondStartInTheSameFolderReturnsAtOnce) {
     const std::string data = DataFile({kTwoNotes[0]});
     ProgramCopy copy(data, "");
     ChildProcess first(copy.exe(), TempRoot());
-    HWND main = WaitForProgram(first, 1);
+    HWND main = WaitForProgram(first, 1, copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
 
     // The same folder spelt in other letters is the same data file.
@@ -210,9 +218,9 @@ TEST(ProgramInstances, CopiesInTwoFoldersRunSideBySide) {
     ProgramCopy a(dataA, "");
     ProgramCopy b(dataB, "");
     ChildProcess runA(a.exe(), TempRoot());
-    HWND mainA = WaitForProgram(runA, 1);
+    HWND mainA = WaitForProgram(runA, 1, a.file(kDataFileName));
     ChildProcess runB(b.exe(), TempRoot());
-    HWND mainB = WaitForProgram(runB, 1);
+    HWND mainB = WaitForProgram(runB, 1, b.file(kDataFileName));
     ASSERT_NE(mainA, nullptr);
     ASSERT_NE(mainB, nullptr);
     // Each shows the notes of its own folder.
@@ -259,7 +267,7 @@ TEST(WelcomeDataFile, HoldsTwoTextNotesThatTheProgramShows) {
     EXPECT_NE(texts[1].find("右ボタン"), std::string::npos) << "where the note menu is";
 
     ChildProcess program(copy.exe(), TempRoot());
-    ASSERT_NE(WaitForProgram(program, 2), nullptr);
+    ASSERT_NE(WaitForProgram(program, 2, copy.file(kDataFileName)), nullptr);
     const SIZE screen = ScreenSize();
     for (const RECT& rc : places) {
         EXPECT_NE(NoteAt(program, rc), nullptr);
