@@ -78,6 +78,8 @@ void NewNoteAtMenu(HWND hWnd) {
 }
 
 void ExitProgram() {
+    // As when the main window is closed: no auto save runs into the last one.
+    StopSecondsTimer(hWndMain, IDT_AUTOSAVE);
     SaveNotes();
     // The notes are owned by the main window and go with it.
     DestroyWindow(hWndMain);

@@ -19,36 +19,12 @@ namespace menu_tests {
 
 using namespace testing_support;
 
-// NoteMenu as the shell's main window builds it, for as long as the shell
-// itself is not there.
-inline void BuildStandInNoteMenu() {
-    struct Item {
-        UINT id;
-        const char* text;
-    };
-    static constexpr Item kItems[] = {
-        {IDM_TOPMOST, "常に上面"}, {IDM_COLOR, "色指定"},          {0, nullptr},
-        {IDM_NEW, "新規"},         {IDM_EXIT, "終了"},            {IDM_PEEL, "はがす"},
-        {IDM_PARK, "一時待避"},     {0, nullptr},                  {IDM_PASTE, "貼付"},
-        {IDM_COPY, "複写"},         {0, nullptr},                  {IDM_LOADBMP, "BMPﾌｧｲﾙ読込"},
-        {IDM_AUTOZOOM, "オートズーム"}, {0, nullptr},              {IDM_EDITTEXT, "テキスト編集"},
-    };
-    hNoteMenu = CreatePopupMenu();
-    for (const Item& item : kItems) {
-        if (item.text)
-            AppendMenuA(hNoteMenu, MF_STRING, item.id, item.text);
-        else
-            AppendMenuA(hNoteMenu, MF_SEPARATOR, 0, nullptr);
-    }
-}
-
 // A program folder with the shell's main window (and so NoteMenu) made as
 // at start-up, without any stored notes.
 class MenuProgram {
 public:
     MenuProgram() {
         CreateMainWindow(hInst);
-        if (!hNoteMenu) BuildStandInNoteMenu();
         testing_support::Pump(0);
     }
     const ProgramFolder& folder() const { return folder_; }
@@ -170,6 +146,12 @@ inline NoteRecord RecordOf(HWND note) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
     if (rec) copy = *rec;
     return copy;
+}
+
+// Whether a note's record holds exactly `expected`, byte for byte.
+inline bool RecordIs(HWND note, const NoteRecord& expected) {
+    const NoteRecord now = RecordOf(note);
+    return std::memcmp(&now, &expected, sizeof now) == 0;
 }
 
 template <typename F>
