@@ -1,0 +1,413 @@
+// The text input dialog, driven from a timer as the user would use it: its
+// template, Enter, OK and Cancel, the font dialog, the topmost band, resizing,
+// and notes that go away or memory that runs out while it is open.
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <string>
+#include <vector>
+
+#include "tests/dialog_support.h"
+#include "text/text_dialog.h"
+
+using namespace testing_support;
+using namespace dialog_support;
+
+namespace {
+
+struct TemplateItem {
+    DWORD style;
+    short x, y, cx, cy;
+    WORD id;
+    std::wstring cls;  // the class by name, or by atom: 0x80 button, 0x81 edit
+    std::wstring text;
+};
+struct DialogTemplate {
+    DWORD style;
+    short x, y, cx, cy;
+    std::wstring caption;
+    std::vector<TemplateItem> items;
+};
+
+// Reads a name or ordinal of a template: 0, 0xFFFF and an ordinal, or a string.
+const WORD* SkipNameOrOrdinal(const WORD* w, WORD* ordinal = nullptr, std::wstring* name = nullptr) {
+    if (*w == 0xFFFF) {
+        if (ordinal) *ordinal = w[1];
+        return w + 2;
+    }
+    while (*w) {
+        if (name) name->push_back(static_cast<wchar_t>(*w));
+        ++w;
+    }
+    return w + 1;
+}
+
+DialogTemplate ReadTemplate(const char* name) {
+    DialogTemplate t{};
+    HRSRC res = FindResourceA(hInst, name, MAKEINTRESOURCEA(5));
+    if (!res) return t;
+    const auto* head = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(hInst, res)));
+    t.style = head->style;
+    t.x = head->x;
+    t.y = head->y;
+    t.cx = head->cx;
+    t.cy = head->cy;
+    const WORD* w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(head) + 18);
+    w = SkipNameOrOrdinal(w);                         // menu
+    w = SkipNameOrOrdinal(w);                         // class
+    w = SkipNameOrOrdinal(w, nullptr, &t.caption);    // caption
+    if (t.style & DS_SETFONT) w = SkipNameOrOrdinal(w + 1);  // point size, face
+    for (int i = 0; i < head->cdit; ++i) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(w);
+        p = reinterpret_cast<const BYTE*>((reinterpret_cast<UINT_PTR>(p) + 3) & ~UINT_PTR{3});
+        const auto* item = reinterpret_cast<const DLGITEMTEMPLATE*>(p);
+        TemplateItem it{item->style, item->x, item->y, item->cx, item->cy, item->id, {}, {}};
+        w = reinterpret_cast<const WORD*>(p + 18);
+        WORD atom = 0;
+        w = SkipNameOrOrdinal(w, &atom, &it.cls);
+        if (atom == 0x80) it.cls = L"BUTTON";
+        if (atom == 0x81) it.cls = L"EDIT";
+        for (wchar_t& ch : it.cls) ch = static_cast<wchar_t>(towupper(ch));
+        w = SkipNameOrOrdinal(w, nullptr, &it.text);
+        const WORD extra = *w++;
+        w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(w) + extra);
+        t.items.push_back(it);
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(TextInputTemplate, HoldsTheEditAndTheThreeButtonsInTabOrder) {
+    ProgramFolder folder;
+    const DialogTemplate t = ReadTemplate("TEXTINPUT");
+    EXPECT_EQ(t.style, 0x80C40080u);
+    EXPECT_EQ(t.x, 17);
+    EXPECT_EQ(t.y, -21);
+    EXPECT_EQ(t.cx, 185);
+    EXPECT_EQ(t.cy, 62);
+    EXPECT_EQ(t.caption, L"テキスト入力");
+
+    const std::vector<TemplateItem> expected = {
+        {0x50B100C4, 1, 3, 146, 57, 301, L"EDIT", L""},
+        {0x50010000, 150, 11, 33, 14, 302, L"BUTTON", L"ﾌｫﾝﾄ"},
+        {0x50030001, 150, 29, 33, 14, IDOK, L"BUTTON", L"OK"},
+        {0x50030000, 150, 46, 33, 14, IDCANCEL, L"BUTTON", L"ｷｬﾝｾﾙ"},
+    };
+    ASSERT_EQ(t.items.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "control " << expected[i].id);
+        const TemplateItem& a = t.items[i];
+        const TemplateItem& e = expected[i];
+        EXPECT_EQ(a.id, e.id);
+        EXPECT_EQ(a.cls, e.cls);
+        EXPECT_EQ(a.text, e.text);
+        EXPECT_EQ(a.style, e.style);
+        EXPECT_EQ(a.x, e.x);
+        EXPECT_EQ(a.y, e.y);
+        EXPECT_EQ(a.cx, e.cx);
+        EXPECT_EQ(a.cy, e.cy);
+    }
+}
+
+TEST(TextInputDialog, OpensAtItsNoteWithTheTextAndEnterAddsALine) {
+    ProgramFolder folder;
+    const std::string text = "一行目\r\nsecond line";
+    HWND note = MakeTextNote(text);
+    std::vector<int> order;
+    DWORD editStyle = 0;
+    HWND focus = nullptr, edit = nullptr;
+    std::string shown, afterEnter;
+    POINT dialogOrigin{};
+    RECT expectedOffset{17, -21, 0, 0};
+    bool openAfterEnter = false;
+    EditWith(note, [&](HWND dialog, int& step) {
+        switch (step) {
+        case 0:
+            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                order.push_back(GetDlgCtrlID(c));
+            edit = GetDlgItem(dialog, IDC_TEXT);
+            editStyle = static_cast<DWORD>(GetWindowLongA(edit, GWL_STYLE));
+            focus = GetFocus();
+            shown = ItemText(dialog, IDC_TEXT);
+            dialogOrigin = {0, 0};
+            ClientToScreen(dialog, &dialogOrigin);
+            MapDialogRect(dialog, &expectedOffset);
+            SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+            KeyPress(VK_RETURN);
+            KeyPress('X');
+            ++step;
+            break;
+        case 1:
+            if (ItemText(dialog, IDC_TEXT).size() < text.size() + 3) break;  // the keys are on their way
+            openAfterEnter = IsWindowVisible(dialog) && IsTextDialog(dialog);
+            afterEnter = ItemText(dialog, IDC_TEXT);
+            Press(dialog, IDOK);
+            ++step;
+            break;
+        default:
+            break;
+        }
+    });
+
+    EXPECT_EQ(order, (std::vector<int>{IDC_TEXT, IDC_FONT, IDOK, IDCANCEL}));
+    // (The platform's edit control may trade WS_BORDER for an edge of its own.)
+    constexpr DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE |
+                                 ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
+    EXPECT_EQ(editStyle & ~DWORD{WS_BORDER}, kEditStyle);
+    EXPECT_EQ(focus, edit);
+    EXPECT_EQ(shown, text);
+    POINT origin{0, 0};
+    ClientToScreen(note, &origin);
+    EXPECT_EQ(dialogOrigin.x, origin.x + expectedOffset.left) << "placed relative to its note";
+    EXPECT_EQ(dialogOrigin.y, origin.y + expectedOffset.top);
+
+    EXPECT_TRUE(openAfterEnter) << "Enter pressed OK";
+    EXPECT_EQ(afterEnter, text + "\r\nx");
+    EXPECT_EQ(BlockOf(note).text(), text + "\r\nx");
+}
+
+TEST(TextInputDialog, OkMakesAnEmptyNoteATextNoteWithTwoSpareZeroBytesAtLeast) {
+    ProgramFolder folder;
+    HWND note = MakeNote(200, 150, 120, 60);
+    EditWith(note, [](HWND dialog, int&) { Press(dialog, IDOK); });
+    const NoteRecord rec = RecordOf(note);
+    EXPECT_EQ(rec.nKind, NOTE_TEXT);
+    const Block block = BlockOf(note);
+    ASSERT_GE(block.size, 2u);
+    EXPECT_EQ(block.bytes, std::string(block.size, '\0'));
+
+    // Typed lines come back with CR LF and the block has room for the text
+    // and two zero bytes.
+    const std::string typed = "ab\r\n\r\nメモ";
+    EditWith(note, [&](HWND dialog, int&) {
+        SetDlgItemTextA(dialog, IDC_TEXT, typed.c_str());
+        Press(dialog, IDOK);
+    });
+    const Block second = BlockOf(note);
+    ASSERT_GE(second.size, typed.size() + 2);
+    EXPECT_EQ(second.bytes.substr(0, typed.size() + 2), typed + std::string(2, '\0'));
+}
+
+TEST(TextInputDialog, CancelDropsTheTypedTextButKeepsAChosenFontAndColour) {
+    ProgramFolder folder;
+    // The faces as the font dialog of this system lists them.
+    const char* const startFaceName = "IPA Pゴシック";
+    const char* const chosenFaceName = "IPAゴシック";
+    HWND note = MakeTextNote("old", 200, 150, 300, 120);
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+        lstrcpyA(rec->lfFont.lfFaceName, startFaceName);
+        rec->lfFont.lfHeight = -16;
+        rec->crText = RGB(0, 128, 0);
+    }
+    const HANDLE oldContent = RecordOf(note).hContent;
+    const COLORREF red = RGB(255, 0, 0);
+
+    HWND textDialog = nullptr;
+    std::string startFace, refusal;
+    COLORREF startColour = CLR_INVALID;
+    bool effectsOffered = false, sizesWithinLimits = false;
+    NoteRecord whileOpen{};
+    int redPixels = 0;
+    const auto isFontDialog = [&](HWND dialog) { return dialog != textDialog && GetDlgItem(dialog, 0x470); };
+    EditWith(note, [&](HWND dialog, int& step) {
+        switch (step) {
+        case 0:
+            textDialog = dialog;
+            SetDlgItemTextA(dialog, IDC_TEXT, "typed, then cancelled");
+            Press(dialog, IDC_FONT);
+            ++step;
+            break;
+        case 1: {  // the font dialog, as it opens
+            if (!isFontDialog(dialog)) break;
+            startFace = ItemText(dialog, 0x470);
+            HWND colours = GetDlgItem(dialog, 0x473);
+            effectsOffered = colours && IsWindowVisible(colours) && IsWindowVisible(GetDlgItem(dialog, 0x410)) &&
+                             IsWindowVisible(GetDlgItem(dialog, 0x411));
+            const LRESULT current = SendMessageA(colours, CB_GETCURSEL, 0, 0);
+            if (current >= 0) startColour = static_cast<COLORREF>(SendMessageA(colours, CB_GETITEMDATA, current, 0));
+            HWND sizes = GetDlgItem(dialog, 0x472);
+            const LRESULT count = SendMessageA(sizes, CB_GETCOUNT, 0, 0);
+            sizesWithinLimits = count > 0;
+            for (LRESULT i = 0; i < count; ++i) {
+                char size[16] = {};
+                SendMessageA(sizes, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(size));
+                sizesWithinLimits = sizesWithinLimits && atoi(size) >= 1 && atoi(size) <= 72;
+            }
+            // 80 points, typed: more than the font dialog may give.
+            SetFocus(sizes);
+            SendMessageA(sizes, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+            KeyPress('8');
+            KeyPress('0');
+            ++step;
+            break;
+        }
+        case 2:
+            if (!isFontDialog(dialog) || ItemText(dialog, 0x472) != "80") break;
+            Press(dialog, IDOK);
+            ++step;
+            break;
+        case 3:  // the font dialog's own refusal
+            if (dialog == textDialog || isFontDialog(dialog)) break;
+            refusal = ItemText(dialog, 0xFFFF);
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ++step;
+            break;
+        case 4: {
+            if (!isFontDialog(dialog)) break;
+            HWND faces = GetDlgItem(dialog, 0x470);
+            SendMessageA(faces, CB_SETCURSEL,
+                         SendMessageA(faces, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(chosenFaceName)), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(faces));
+            HWND sizes = GetDlgItem(dialog, 0x472);
+            SendMessageA(sizes, CB_SETCURSEL, SendMessageA(sizes, CB_FINDSTRINGEXACT, -1, (LPARAM) "20"), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x472, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+            HWND colours = GetDlgItem(dialog, 0x473);
+            for (LRESULT i = 0, n = SendMessageA(colours, CB_GETCOUNT, 0, 0); i < n; ++i)
+                if (static_cast<COLORREF>(SendMessageA(colours, CB_GETITEMDATA, i, 0)) == red)
+                    SendMessageA(colours, CB_SETCURSEL, i, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x473, CBN_SELCHANGE), reinterpret_cast<LPARAM>(colours));
+            Press(dialog, IDOK);
+            ++step;
+            break;
+        }
+        case 5:  // back in the text dialog: the note already shows the choice
+            if (dialog != textDialog) break;
+            whileOpen = RecordOf(note);
+            UpdateWindow(note);
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 300; ++x) redPixels += PixelAt(note, x, y) == red;
+            Press(dialog, IDCANCEL);
+            ++step;
+            break;
+        default:
+            break;
+        }
+    });
+
+    EXPECT_EQ(startFace, startFaceName) << "the font dialog starts from the note's font";
+    EXPECT_EQ(startColour, RGB(0, 128, 0)) << "and from its text colour";
+    EXPECT_TRUE(effectsOffered);
+    EXPECT_TRUE(sizesWithinLimits);
+    EXPECT_NE(refusal.find(" 1 "), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(" 72 "), std::string::npos) << refusal;
+
+    EXPECT_STREQ(whileOpen.lfFont.lfFaceName, chosenFaceName);
+    EXPECT_EQ(whileOpen.crText, red);
+    EXPECT_GT(redPixels, 0) << "the note repaints in the new colour while the dialog is open";
+
+    const NoteRecord after = RecordOf(note);
+    EXPECT_EQ(after.hContent, oldContent);
+    EXPECT_EQ(BlockOf(note).text(), "old");
+    EXPECT_STREQ(after.lfFont.lfFaceName, chosenFaceName);
+    EXPECT_EQ(after.lfFont.lfHeight, -MulDiv(20, ScreenDpi(), 72));
+    EXPECT_EQ(after.crText, red);
+}
+
+TEST(TextInputDialog, TakesTheNoteOutOfTheTopmostBandWhileOpen) {
+    ProgramFolder folder;
+    for (const bool topmost : {true, false}) {
+        SCOPED_TRACE(topmost ? "topmost note" : "ordinary note");
+        HWND note = MakeTextNote("x");
+        if (topmost) SetWindowPos(note, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        LONG exStyleWhileOpen = -1;
+        EditWith(note, [&](HWND dialog, int&) {
+            exStyleWhileOpen = GetWindowLongA(note, GWL_EXSTYLE);
+            Press(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(exStyleWhileOpen & WS_EX_TOPMOST, 0);
+        EXPECT_EQ((GetWindowLongA(note, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, topmost);
+        DestroyWindow(note);
+    }
+}
+
+TEST(TextInputDialog, ResizingMovesTheButtonsAndSizesTheEdit) {
+    ProgramFolder folder;
+    struct Change {
+        int dW, dH;
+    };
+    for (const Change change : {Change{40, 20}, Change{-30, -10}}) {
+        SCOPED_TRACE(testing::Message() << "by " << change.dW << ", " << change.dH);
+        HWND note = MakeTextNote("x");
+        std::vector<POINT> before, after;
+        SIZE editBefore{}, editAfter{};
+        EditWith(note, [&](HWND dialog, int&) {
+            const int ids[] = {IDC_FONT, IDOK, IDCANCEL, IDC_TEXT};
+            for (int id : ids) before.push_back(ControlOrigin(dialog, id));
+            editBefore = ControlSize(dialog, IDC_TEXT);
+            RECT rc{};
+            GetWindowRect(dialog, &rc);
+            SetWindowPos(dialog, nullptr, 0, 0, rc.right - rc.left + change.dW, rc.bottom - rc.top + change.dH,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            for (int id : ids) after.push_back(ControlOrigin(dialog, id));
+            editAfter = ControlSize(dialog, IDC_TEXT);
+            Press(dialog, IDCANCEL);
+        });
+        ASSERT_EQ(after.size(), 4u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(after[i].x, before[i].x + change.dW) << "button " << i;
+            EXPECT_EQ(after[i].y, before[i].y + change.dH) << "button " << i;
+        }
+        EXPECT_EQ(after[3].x, before[3].x) << "the edit control keeps its corner";
+        EXPECT_EQ(after[3].y, before[3].y);
+        EXPECT_EQ(editAfter.cx, editBefore.cx + change.dW);
+        EXPECT_EQ(editAfter.cy, editBefore.cy + change.dH);
+        DestroyWindow(note);
+    }
+}
+
+TEST(TextInputDialog, ALongTextIsShownWholeAndCanStillGrow) {
+    ProgramFolder folder;
+    std::string text;
+    while (text.size() < 70000) text += "長いメモの一行 0123456789\r\n";
+    HWND note = MakeTextNote(text);
+    std::size_t shownLength = 0;
+    EditWith(note, [&](HWND dialog, int& step) {
+        HWND edit = GetDlgItem(dialog, IDC_TEXT);
+        if (step == 0) {
+            shownLength = FullText(dialog, IDC_TEXT).size();
+            SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+            PostMessageA(edit, WM_CHAR, '!', 0);
+            ++step;
+        } else if (step == 1) {
+            Press(dialog, IDOK);
+            ++step;
+        }
+    });
+    EXPECT_EQ(shownLength, text.size());
+    const std::string stored = BlockOf(note).text();
+    EXPECT_EQ(stored.size(), text.size() + 1);
+    EXPECT_TRUE(stored == text + "!") << "the stored text differs from the one shown and typed";
+}
+
+TEST(TextInputDialog, AutoZoomFitsTheNoteAfterwardsAndOffKeepsItsSize) {
+    ProgramFolder folder;
+    const int tenPoints = -MulDiv(10, ScreenDpi(), 72);
+    for (const bool autoZoom : {false, true}) {
+        SCOPED_TRACE(autoZoom ? "auto zoom on" : "auto zoom off");
+        HWND note = MakeNote(200, 150, 300, 200);
+        {
+            GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+            rec->bAutoZoom = autoZoom;
+            lstrcpyA(rec->lfFont.lfFaceName, "IPAゴシック");
+        }
+        EditWith(note, [](HWND dialog, int&) {
+            SetDlgItemTextA(dialog, IDC_TEXT, "a short line\r\nand another");
+            Press(dialog, IDOK);
+        });
+        RECT rc{};
+        GetWindowRect(note, &rc);
+        const NoteRecord rec = RecordOf(note);
+        if (autoZoom) {
+            // The font grew to fill the note, and the note was cut to the text.
+            EXPECT_LT(rec.lfFont.lfHeight, tenPoints);
+            EXPECT_TRUE(rc.right - rc.left != 300 || rc.bottom - rc.top != 200);
+        } else {
+            EXPECT_EQ(rec.lfFont.lfHeight, tenPoints);
+            EXPECT_EQ(rc.right - rc.left, 300);
+            EXPECT_EQ(rc.bottom - rc.top, 200);
+        }
+        DestroyWindow(note);
+    }
+}
