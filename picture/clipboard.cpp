@@ -90,6 +90,7 @@ HGLOBAL TextBlockFromClipboard(HGLOBAL hClip) {
 void PasteText(HWND hWndNote) {
     HGLOBAL hClip = GetClipboardData(CF_TEXT);
     if (!hClip) return;
+    bool autoZoom = false;
     {
         GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWndNote));
         if (!rec) return;
@@ -102,8 +103,10 @@ void PasteText(HWND hWndNote) {
             WindowDC dc(hWndNote);
             if (dc) rec->lfFont.lfHeight = MulDiv(-kDefaultPointSize, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
         }
-        if (rec->bAutoZoom) FitNoteWindow(hWndNote, FIT_ZOOM);
+        autoZoom = rec->bAutoZoom != 0;
     }
+    // The same fit as after a change of size; it may resize the window.
+    if (autoZoom) FitNoteWindow(hWndNote, FIT_ZOOM);
     InvalidateRect(hWndNote, nullptr, FALSE);
 }
 
