@@ -22,10 +22,19 @@ filter=()
 
 pids=()
 prefixes=()
+# A tiny file system for the store's full-disk test (mounting needs root).
+fulldisk="$build/full-disk"
+mkdir -p "$fulldisk"
+if mountpoint -q "$fulldisk" || mount -t tmpfs -o size=256k tmpfs "$fulldisk" 2>/dev/null; then
+    export TAVIMEL_FULL_DISK=$fulldisk
+else
+    echo "test: cannot mount a tiny file system at $fulldisk (needs root): the full-disk test is skipped"
+fi
 cleanup() {
     for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k 2>/dev/null; done
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
+    if [ -n "${TAVIMEL_FULL_DISK:-}" ]; then umount "$fulldisk" 2>/dev/null; fi
 }
 trap cleanup EXIT
 
