@@ -325,29 +325,61 @@ TEST(TextInputDialog, TakesTheNoteOutOfTheTopmostBandWhileOpen) {
 TEST(TextInputDialog, ResizingMovesTheButtonsAndSizesTheEdit) {
     ProgramFolder folder;
     struct Change {
+        const char* how;
         int dW, dH;
+        bool byMouse;  // dragged by its sizing frame, else sized by the program
     };
-    for (const Change change : {Change{40, 20}, Change{-30, -10}}) {
-        SCOPED_TRACE(testing::Message() << "by " << change.dW << ", " << change.dH);
+    const int ids[] = {IDC_FONT, IDOK, IDCANCEL, IDC_TEXT};
+    for (const Change change : {Change{"dragged by the corner", 40, 20, true}, Change{"made smaller", -30, -10, false}}) {
+        SCOPED_TRACE(change.how);
         HWND note = MakeTextNote("x");
         std::vector<POINT> before, after;
         SIZE editBefore{}, editAfter{};
-        EditWith(note, [&](HWND dialog, int&) {
-            const int ids[] = {IDC_FONT, IDOK, IDCANCEL, IDC_TEXT};
-            for (int id : ids) before.push_back(ControlOrigin(dialog, id));
-            editBefore = ControlSize(dialog, IDC_TEXT);
-            RECT rc{};
-            GetWindowRect(dialog, &rc);
-            SetWindowPos(dialog, nullptr, 0, 0, rc.right - rc.left + change.dW, rc.bottom - rc.top + change.dH,
-                         SWP_NOMOVE | SWP_NOZORDER);
-            for (int id : ids) after.push_back(ControlOrigin(dialog, id));
-            editAfter = ControlSize(dialog, IDC_TEXT);
-            Press(dialog, IDCANCEL);
+        RECT rcBefore{}, rcAfter{};
+        POINT corner{};
+        EditWith(note, [&](HWND dialog, int& step) {
+            switch (step++) {
+            case 0:
+                for (int id : ids) before.push_back(ControlOrigin(dialog, id));
+                editBefore = ControlSize(dialog, IDC_TEXT);
+                GetWindowRect(dialog, &rcBefore);
+                if (!change.byMouse) {
+                    SetWindowPos(dialog, nullptr, 0, 0, rcBefore.right - rcBefore.left + change.dW,
+                                 rcBefore.bottom - rcBefore.top + change.dH, SWP_NOMOVE | SWP_NOZORDER);
+                    step = 5;
+                    break;
+                }
+                corner = {rcBefore.right - 2, rcBefore.bottom - 2};  // on the sizing frame
+                MouseMoveTo(corner.x, corner.y);
+                break;
+            case 1:
+                MouseButton(true, true);
+                break;
+            case 2:
+                MouseMoveTo(corner.x + change.dW / 2, corner.y + change.dH / 2);
+                break;
+            case 3:
+                MouseMoveTo(corner.x + change.dW, corner.y + change.dH);
+                break;
+            case 4:
+                MouseButton(true, false);
+                break;
+            case 5:
+                GetWindowRect(dialog, &rcAfter);
+                for (int id : ids) after.push_back(ControlOrigin(dialog, id));
+                editAfter = ControlSize(dialog, IDC_TEXT);
+                Press(dialog, IDCANCEL);
+                break;
+            default:
+                break;
+            }
         });
         ASSERT_EQ(after.size(), 4u);
+        EXPECT_EQ(rcAfter.right - rcAfter.left, rcBefore.right - rcBefore.left + change.dW);
+        EXPECT_EQ(rcAfter.bottom - rcAfter.top, rcBefore.bottom - rcBefore.top + change.dH);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(after[i].x, before[i].x + change.dW) << "button " << i;
-            EXPECT_EQ(after[i].y, before[i].y + change.dH) << "button " << i;
+            EXPECT_EQ(after[i].x, before[i].x + change.dW) << "button " << ids[i];
+            EXPECT_EQ(after[i].y, before[i].y + change.dH) << "button " << ids[i];
         }
         EXPECT_EQ(after[3].x, before[3].x) << "the edit control keeps its corner";
         EXPECT_EQ(after[3].y, before[3].y);
