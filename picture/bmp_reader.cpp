@@ -130,10 +130,9 @@ HGLOBAL ReadBmpBits(HANDLE hFile, HGLOBAL hDib) {
     {
         GlobalLockGuard<BYTE> bytes(block.get());
         if (!bytes) return nullptr;
+        // The part added is zero (GMEM_ZEROINIT), so a file that ends early
+        // leaves zero rows.
         BYTE* pixels = bytes.get() + pixelStart;
-        // The part added is zero whatever the allocator handed back, so that
-        // a file that ends early leaves zero rows.
-        std::memset(pixels, 0, static_cast<std::size_t>(pixelBytes));
         if (static_cast<std::uint32_t>(pixelBytes) != announced) {
             BITMAPINFOHEADER* header = reinterpret_cast<BITMAPINFOHEADER*>(bytes.get());
             header->biSizeImage = static_cast<DWORD>(pixelBytes);
