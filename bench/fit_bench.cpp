@@ -17,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "text/font_steps.h"
 #include "text/text_layout.h"
 
 namespace {
@@ -128,6 +129,34 @@ Result FitOnce(const Case& c, const std::string& text) {
     return r;
 }
 
+double Milliseconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b) {
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+// One stepping from the case's start, as the first fit call does it, by the
+// stepping the program uses and by measuring every line at every step.
+void CompareStepping(const Case& c, const std::string& text) {
+    WindowDC screen(nullptr);
+    const TextSpan span{text.data(), text.size()};
+    const SIZE area{c.window.cx - 5, c.window.cy - 5};
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpyA(lf.lfFaceName, "DejaVu Sans");
+    LOGFONTA quick = lf, every = lf;
+    quick.lfHeight = every.lfHeight = c.height;
+    LARGE_INTEGER t0, t1, t2;
+    QueryPerformanceCounter(&t0);
+    const SIZE a = StepFontToArea(screen.get(), quick, span, area);
+    QueryPerformanceCounter(&t1);
+    const SIZE b = StepFontMeasuringEveryLine(screen.get(), every, span, area);
+    QueryPerformanceCounter(&t2);
+    const bool same = quick.lfHeight == every.lfHeight && a.cx == b.cx && a.cy == b.cy;
+    std::printf("%-44s %10.1f %12.1f %10s\n", c.name, Milliseconds(t0, t1), Milliseconds(t1, t2),
+                same ? "same" : "DIFFERENT");
+}
+
 }  // namespace
 
 int main() {
@@ -161,14 +190,16 @@ int main() {
         const Result& last = runs.back();
         // Every fit call measures once before it steps, then once per step.
         const unsigned long steps = last.fonts > last.calls ? last.fonts - last.calls : 0;
-        const double perMeasure = last.fonts ? times[kRuns / 2] / static_cast<double>(last.fonts) : 0.0;
+        const double perStep = steps ? times[kRuns / 2] / static_cast<double>(steps) : 0.0;
         std::printf("%-44s %8.1f %8.1f %6lu %6lu %9.2f %7ld %6ld x %-6ld\n", c.name, times.front(), times[kRuns / 2],
-                    last.calls, steps, perMeasure, static_cast<long>(last.finalHeight),
+                    last.calls, steps, perStep, static_cast<long>(last.finalHeight),
                     static_cast<long>(last.finalWindow.cx), static_cast<long>(last.finalWindow.cy));
     }
     std::printf("fit ms: fastest of %d runs, median: their median; fits: FitNoteWindow calls, nested ones included; "
-                "steps: font steps of all of them; ms/step: median per font measured (each step measures the whole "
-                "text once)\n",
+                "steps: font steps of all of them; ms/step: median / steps\n\n",
                 kRuns);
+
+    std::printf("%-44s %10s %12s %10s\n", "first stepping alone", "used ms", "every line", "result");
+    for (const Case& c : cases) CompareStepping(c, Lines(c.lines));
     return 0;
 }
