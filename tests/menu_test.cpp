@@ -405,4 +405,68 @@ TEST(NoteMenu, ColourChosenAfterTheRecordWentIsNotWritten) {
     EXPECT_EQ(RecordOf(later).hWnd, later);
 }
 
+// The commands whose work lies elsewhere reach it from the menu.
+struct DialogCommand {
+    const char* name;
+    UINT command;
+    int control;  // a control that only the expected dialog has
+};
+
+constexpr DialogCommand kDialogCommands[] = {
+    {"edit text", IDM_EDITTEXT, IDC_TEXT},
+    {"read BMP file", IDM_LOADBMP, 0x47C},
+};
+
+void PutTextOnClipboard(const char* text) {
+    ClipboardScope clip(nullptr);
+    ASSERT_TRUE(clip);
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::strlen(text) + 1);
+    {
+        GlobalLockGuard<char> bytes(block);
+        std::strcpy(bytes.get(), text);
+    }
+    SetClipboardData(CF_TEXT, block);
+}
+
+std::string NoteText(HWND note) {
+    const NoteRecord rec = RecordOf(note);
+    if (rec.nKind != NOTE_TEXT) return "(not a text note)";
+    GlobalLockGuard<char> bytes(static_cast<HGLOBAL>(rec.hContent));
+    return bytes ? std::string(bytes.get()) : std::string();
+}
+
+TEST(NoteMenu, CommandsOfTextPictureAndClipboardReachTheirWork) {
+    MenuProgram program;
+    for (const DialogCommand& c : kDialogCommands) {
+        SCOPED_TRACE(c.name);
+        HWND note = MakeNote(300, 200, 128, 32);
+        bool seen = false;
+        bool expected = false;
+        ModalDriver cancel([&](HWND dialog) {
+            if (!dialog || seen) return;
+            seen = true;
+            expected = GetDlgItem(dialog, c.control) != nullptr;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_TRUE(ChooseFromNoteMenu(note, {10, 20}, c.command).opened);
+        PumpUntil([&] { return seen; }, 3000);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(expected);
+        EXPECT_EQ(RecordOf(note).nKind, NOTE_EMPTY);
+        DestroyWindow(note);
+    }
+
+    // Copy from a text note, then paste into an empty one.
+    PutTextOnClipboard("earlier");
+    HWND source = MakeNote(300, 200, 128, 32);
+    HWND target = MakeNote(300, 300, 128, 32);
+    SetNoteText(source, "copied");
+    Pump(30);
+    ASSERT_TRUE(ChooseFromNoteMenu(source, {10, 20}, IDM_COPY).opened);
+    ASSERT_TRUE(ChooseFromNoteMenu(target, {10, 20}, IDM_PASTE).opened);
+    EXPECT_EQ(NoteText(source), "copied");
+    EXPECT_EQ(NoteText(target), "copied");
+}
+
 }  // namespace
