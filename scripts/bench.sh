@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# bench.sh (make bench): builds every benchmark program (bench/*_bench.cpp)
+# and runs each under Wine on a virtual X display (Xvfb, 1024 x 768, 24 bits)
+# with a persistent wineserver, printing what they measure. It uses the test
+# prefix of the build folder: do not run it while tests run in that folder.
+#
+# BUILD (default build) and DISPLAY_NUM (default 93) may be set.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-build}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+export BUILD=$build
+num=${DISPLAY_NUM:-93}
+
+"$root/scripts/setup.sh" || exit 1
+[ -f "$build/w32/build.ninja" ] || TAVIMEL_TESTS=OFF "$root/scripts/build.sh" w32 || exit 1
+names=()
+for src in "$root"/bench/*_bench.cpp; do names+=("$(basename "$src" .cpp)"); done
+[ ${#names[@]} -gt 0 ] || { echo "bench: no benchmark programs"; exit 0; }
+# A folder configured before bench/ existed learns of it here.
+cmake -S "$root" -B "$build/w32" >/dev/null || exit 1
+cmake --build "$build/w32" --target "${names[@]}" || exit 1
+. "$root/scripts/wine-env.sh"
+
+xvfb=
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+prefix="$build/wineprefix"
+trap cleanup EXIT
+
+if [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; then
+    echo "bench: display :$num is in use; set DISPLAY_NUM to a free one" >&2
+    exit 1
+fi
+Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+export DISPLAY=":$num" WINEPREFIX=$prefix
+"$root/scripts/prefix.sh" "$prefix" 96
+wineserver -p >/dev/null 2>&1
+
+# Output goes through a file: Wine's desktop process, started with the first
+# program, keeps that program's output open.
+log=$(mktemp)
+failed=0
+for name in "${names[@]}"; do
+    echo "=== $name"
+    wine "$build/w32/bench/$name.exe" </dev/null >"$log" 2>&1
+    status=$?
+    tr -d '\r' <"$log"
+    [ "$status" -eq 0 ] || { echo "bench: $name ended with $status"; failed=1; }
+done
+rm -f "$log"
+exit $failed
