@@ -94,18 +94,16 @@ protected:
     HCURSOR arrow_ = nullptr;
 };
 
-// Chooses `name` in the open-file dialog that the action opens; `seen` gets
-// what the dialog showed when it opened.
+// What the open-file dialog showed when it opened.
 struct DialogSeen {
-    bool opened = false;
     bool owned = true;
     std::string fileType;
     std::string fileName = "?";
 };
 
-// A dialog that does not take the name is cancelled after about two seconds,
-// and any box that it shows is closed, so that the test fails instead of
-// hanging.
+// Chooses `name` in the open-file dialog that the action opens. A dialog
+// that does not take the name is cancelled after about two seconds, and any
+// box that it shows is closed, so that the test fails instead of hanging.
 void ChooseInDialog(const std::string& name, const std::function<void()>& action, DialogSeen* seen = nullptr) {
     bool chosen = false;
     int ticksSinceChosen = 0;
@@ -128,7 +126,6 @@ void ChooseInDialog(const std::string& name, const std::function<void()>& action
             return;
         }
         if (seen) {
-            seen->opened = true;
             seen->owned = GetWindow(dlg, GW_OWNER) != nullptr;
             seen->fileName = FileNameText(dlg);
             char type[128] = "";
