@@ -68,10 +68,14 @@ public:
     HGLOBAL get() const { return h_; }
     bool guarded() const { return guarded_; }
 
-    // Sizes that end on a page boundary: a large block's bytes start 32 bytes
-    // into a page.
+    // A size of at least `atLeast` whose block ends on a page boundary: large
+    // blocks start at the same place in their first page, wherever that is.
     static std::size_t EndingOnAPage(std::size_t atLeast) {
-        std::size_t s = 4096 - 32;
+        HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, atLeast);
+        const std::size_t start = reinterpret_cast<UINT_PTR>(GlobalLock(probe)) % 4096;
+        GlobalUnlock(probe);
+        GlobalFree(probe);
+        std::size_t s = 4096 - start;
         while (s < atLeast) s += 4096;
         return s;
     }
