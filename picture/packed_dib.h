@@ -6,6 +6,7 @@
 #include <cstdint>
 
 std::uint16_t ColorTableEntries(const BITMAPINFOHEADER& bih);
+// False (and bih untouched) for a null block or one too short for a header.
 bool GetPackedDibHeader(HGLOBAL hDib, BITMAPINFOHEADER& bih);
 HBITMAP PackedDibToBitmap(HGLOBAL hDib);
 HGLOBAL BitmapToPackedDib(HBITMAP hBitmap);
