@@ -69,8 +69,12 @@ class ProgramCopy {
 public:
     ProgramCopy(const std::string& data, const std::string& ini) {
         EXPECT_TRUE(CopyFileA(ProgramUnderTest().c_str(), exe().c_str(), FALSE)) << ProgramUnderTest();
-        if (!data.empty()) EXPECT_TRUE(WriteFileBytes(file(kDataFileName), data));
-        if (!ini.empty()) EXPECT_TRUE(WriteFileBytes(file(kIniFileName), ini));
+        if (!data.empty()) {
+            EXPECT_TRUE(WriteFileBytes(file(kDataFileName), data));
+        }
+        if (!ini.empty()) {
+            EXPECT_TRUE(WriteFileBytes(file(kIniFileName), ini));
+        }
     }
     std::string exe() const { return dir_.file("Tavimel.exe"); }
     std::string file(const char* name) const { return dir_.file(name); }
@@ -78,12 +82,6 @@ public:
 private:
     TempDir dir_;
 };
-
-std::string ClassOf(HWND hWnd) {
-    char name[64];
-    GetClassNameA(hWnd, name, sizeof name);
-    return name;
-}
 
 bool ClosedByEveryone(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

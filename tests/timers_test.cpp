@@ -46,7 +46,7 @@ TEST(TimerSteps, HugeIntervalsDoNotOverflow) {
     // The settings are read as unsigned numbers: -1 is 4294967295 seconds.
     EXPECT_EQ(TimerPeriodMs(-1), build::kTimerMaxPeriod);
     EXPECT_EQ(TimerPeriodMs(3000000), build::kTimerMaxPeriod);  // 3e9 ms does not fit 31 bits
-    EXPECT_EQ(TimerPeriodMs(2000000), 2000000000u);
+    EXPECT_EQ(TimerPeriodMs(2000000), build::kWin16 ? 65535u : 2000000000u);
     if (build::kWin16) {
         EXPECT_EQ(Sum(TimerSteps(86400)), 86400000u);
     } else {
