@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # test.sh: builds and runs every test program under Wine on a virtual X
 # display (Xvfb, 1024 x 768, 24 bits), with a persistent wineserver, in a test
-# prefix under the build folder. Tests labelled "alt" run again on a 640 x 480
+# prefix under the build folder, for each program (32-bit, the 16-bit profile,
+# 64-bit). Tests labelled "alt" run on a 640 x 480
 # display at 120 dpi. Exits non-zero when any test fails.
 #
 # BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one),
@@ -12,7 +13,7 @@ build=${BUILD:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 export BUILD=$build
 num=${DISPLAY_NUM:-91}
-read -r -a configs <<< "${CONFIGS:-w32}"
+read -r -a configs <<< "${CONFIGS:-w32 w16p w64}"
 filter=()
 [ -n "${TESTS:-}" ] && filter=(-R "$TESTS")
 
