@@ -161,14 +161,7 @@ void CompareStepping(const Case& c, const std::string& text) {
 
 int main() {
     hInst = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    wc.style = CS_BYTEALIGNWINDOW | CS_DBLCLKS;
-    wc.lpfnWndProc = ChildWndProc;
-    wc.hInstance = hInst;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszClassName = kNoteClass;
-    RegisterClassA(&wc);
+    RegisterNoteClass(hInst);
     if (!CountFonts()) std::printf("(font steps cannot be counted: no import of CreateFontIndirectA found)\n");
 
     const Case cases[] = {

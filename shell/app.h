@@ -47,6 +47,7 @@ extern HMENU hNoteMenu;
 // Shell (main_window.cpp, classes.cpp).
 LRESULT CALLBACK MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL RegisterWindowClasses(HINSTANCE hInstance);
+BOOL RegisterNoteClass(HINSTANCE hInstance);
 BOOL CreateMainWindow(HINSTANCE hInstance);
 // The program's entry, less the Windows entry point itself, so that tests can
 // drive it too.

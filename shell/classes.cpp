@@ -2,7 +2,7 @@
 #include "note/note_window.h"
 #include "shell/app.h"
 
-BOOL RegisterWindowClasses(HINSTANCE hInstance) {
+BOOL RegisterNoteClass(HINSTANCE hInstance) {
     WNDCLASSA note{};
     note.style = CS_BYTEALIGNWINDOW | CS_DBLCLKS;
     note.lpfnWndProc = ChildWndProc;
@@ -10,9 +10,13 @@ BOOL RegisterWindowClasses(HINSTANCE hInstance) {
     note.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     note.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     note.lpszClassName = kNoteClass;
+    return RegisterClassA(&note) != 0;
+}
+
+BOOL RegisterWindowClasses(HINSTANCE hInstance) {
     // Without the note class no note can be shown, but the program still
     // starts; only the main window's class decides that.
-    RegisterClassA(&note);
+    RegisterNoteClass(hInstance);
 
     WNDCLASSA main{};
     main.lpfnWndProc = MainWndProc;

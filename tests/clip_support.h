@@ -12,6 +12,7 @@
 
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "tests/support/harness.h"
 
 namespace clip_support {
 
@@ -56,52 +57,9 @@ inline SIZE WindowSize(HWND hWnd) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-// A screen-compatible bitmap whose pixel (x, y) has colour(x, y).
-inline HBITMAP MakeBitmap(int w, int h, const std::function<COLORREF(int, int)>& colour) {
-    WindowDC screen(nullptr);
-    HBITMAP bmp = CreateCompatibleBitmap(screen.get(), w, h);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const COLORREF c = colour(x, y);
-            pixels[static_cast<std::size_t>(y) * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    SetDIBits(screen.get(), bmp, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
-    return bmp;
-}
-
-// Size and pixels (0x00RRGGBB, rows from the top) of a bitmap.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> data;
-    bool operator==(const Pixels&) const = default;
-};
-
-inline Pixels PixelsOf(HANDLE hBitmap) {
-    Pixels p;
-    BITMAP bm{};
-    if (!hBitmap || !GetObjectA(hBitmap, sizeof bm, &bm)) return p;
-    p.width = bm.bmWidth;
-    p.height = bm.bmHeight;
-    p.data.resize(static_cast<std::size_t>(p.width) * p.height);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = p.width;
-    bi.bmiHeader.biHeight = -p.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    WindowDC screen(nullptr);
-    GetDIBits(screen.get(), static_cast<HBITMAP>(hBitmap), 0, p.height, p.data.data(), &bi, DIB_RGB_COLORS);
-    for (auto& px : p.data) px &= 0xFFFFFF;
-    return p;
-}
+using Pixels = testing_support::BitmapPixels;
+using testing_support::MakeScreenBitmap;
+using testing_support::ReadBitmapPixels;
 
 inline COLORREF Stripes(int x, int y) {
     return (x / 10 + y / 10) % 3 == 0 ? RGB(250, 20, 20) : ((x / 10 + y / 10) % 3 == 1 ? RGB(20, 200, 40) : RGB(30, 40, 220));
@@ -124,7 +82,7 @@ inline std::string ClipboardBytes(UINT format) {
 
 inline Pixels ClipboardPixels() {
     ClipboardScope clip(nullptr);
-    return clip ? PixelsOf(GetClipboardData(CF_BITMAP)) : Pixels{};
+    return clip ? ReadBitmapPixels(GetClipboardData(CF_BITMAP)) : Pixels{};
 }
 
 }  // namespace clip_support

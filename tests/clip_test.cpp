@@ -88,8 +88,8 @@ TEST_F(Clipboard, TextWithoutZeroByteIsEndedBothWays) {
 }
 
 TEST_F(Clipboard, PictureIsPastedAsACopyAtTheSamePlace) {
-    HBITMAP picture = MakeBitmap(200, 100, Stripes);
-    const Pixels expected = PixelsOf(picture);
+    HBITMAP picture = MakeScreenBitmap(200, 100, Stripes);
+    const Pixels expected = ReadBitmapPixels(picture);
     ASSERT_TRUE(FillClipboard({{CF_BITMAP, picture}}));
 
     for (int x : {50, 400}) {  // and again: the clipboard keeps its bitmap
@@ -105,7 +105,7 @@ TEST_F(Clipboard, PictureIsPastedAsACopyAtTheSamePlace) {
         EXPECT_EQ(r.bottom - r.top, 106);
         EXPECT_EQ(rec.rcExtent.right - rec.rcExtent.left, 206);
         EXPECT_EQ(rec.rcExtent.bottom - rec.rcExtent.top, 106);
-        EXPECT_TRUE(PixelsOf(rec.hContent) == expected);
+        EXPECT_TRUE(ReadBitmapPixels(rec.hContent) == expected);
         ClipboardScope clip(nullptr);
         EXPECT_NE(rec.hContent, GetClipboardData(CF_BITMAP));
     }
@@ -113,7 +113,7 @@ TEST_F(Clipboard, PictureIsPastedAsACopyAtTheSamePlace) {
 }
 
 TEST_F(Clipboard, PictureWinsOverText) {
-    HBITMAP picture = MakeBitmap(30, 20, Stripes);
+    HBITMAP picture = MakeScreenBitmap(30, 20, Stripes);
     ASSERT_TRUE(FillClipboard({{CF_TEXT, BlockOf("text\0"s)}, {CF_BITMAP, picture}}));
     HWND note = MakeNote(100, 100, 80, 60);
     PasteClipboardIntoNote(note);
@@ -139,7 +139,7 @@ TEST_F(Clipboard, PasteReplacesEarlierContent) {
     HWND note = MakeNote(100, 100, 80, 60);
     HGLOBAL oldText = BlockOf("old\0"s);
     SetNoteContent(note, NOTE_TEXT, oldText);
-    ASSERT_TRUE(FillClipboard({{CF_BITMAP, MakeBitmap(10, 10, Stripes)}}));
+    ASSERT_TRUE(FillClipboard({{CF_BITMAP, MakeScreenBitmap(10, 10, Stripes)}}));
     PasteClipboardIntoNote(note);
     EXPECT_EQ(RecordOf(note).nKind, NOTE_BITMAP);
     EXPECT_EQ(GlobalSize(oldText), 0u) << "the old TextBlock was not freed";
@@ -153,8 +153,8 @@ TEST_F(Clipboard, PasteReplacesEarlierContent) {
 }
 
 TEST_F(Clipboard, CopiedContentOutlivesTheNote) {
-    HBITMAP picture = MakeBitmap(40, 30, Stripes);
-    const Pixels expected = PixelsOf(picture);
+    HBITMAP picture = MakeScreenBitmap(40, 30, Stripes);
+    const Pixels expected = ReadBitmapPixels(picture);
     HWND pictureNote = MakeNote(100, 100, 46, 36);
     SetNoteContent(pictureNote, NOTE_BITMAP, picture);
     CopyNoteToClipboard(pictureNote);

@@ -134,7 +134,7 @@ TEST_F(XClipboard, PictureFromXBecomesAPictureNoteOfItsSize) {
     ASSERT_EQ(rec.nKind, NOTE_BITMAP);
     EXPECT_EQ(WindowSize(note).cx, 43);
     EXPECT_EQ(WindowSize(note).cy, 29);
-    const Pixels p = PixelsOf(rec.hContent);
+    const Pixels p = ReadBitmapPixels(rec.hContent);
     ASSERT_EQ(p.width, 37);
     ASSERT_EQ(p.height, 23);
     for (int y = 0; y < 23; ++y)
@@ -148,8 +148,8 @@ TEST_F(XClipboard, PictureFromXBecomesAPictureNoteOfItsSize) {
 // Wine hands no bitmap of a 32-bit program to X, so another Windows program
 // reads the copy: this test program, started again.
 TEST_F(XClipboard, CopiedPictureIsReadByAnotherProgram) {
-    HBITMAP picture = MakeBitmap(50, 40, Stripes);
-    const Pixels expected = PixelsOf(picture);
+    HBITMAP picture = MakeScreenBitmap(50, 40, Stripes);
+    const Pixels expected = ReadBitmapPixels(picture);
     HWND note = MakeNote(100, 100, 56, 46);
     SetNoteContent(note, NOTE_BITMAP, picture);
     CopyNoteToClipboard(note);

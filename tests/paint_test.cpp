@@ -140,7 +140,7 @@ TEST(Paint, PictureStretchedCutAndFramed) {
     for (const PictureCase& c : cases) {
         for (Surface surface : kSurfaces) {
             SCOPED_TRACE(std::string(c.name) + " " + SurfaceName(surface));
-            HBITMAP bm = c.colour ? MakePicture(c.bitmap.cx, c.bitmap.cy, c.colour) : nullptr;
+            HBITMAP bm = c.colour ? MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, c.colour) : nullptr;
             HWND note = MakePictureNote(30, 30, c.window.cx, c.window.cy, bm, c.autoZoom);
             EditRecord(note, [&](NoteRecord& rec) {
                 rec.crBack = back;
@@ -351,7 +351,7 @@ TEST(Paint, SavedCursorComesBackAfterThePaintOfAnyNote) {
 
 TEST(Paint, DestroyRemovesTheRecordAndItsPicture) {
     ProgramFolder folder;
-    HBITMAP bm = MakePicture(20, 20, Unique);
+    HBITMAP bm = MakeScreenBitmap(20, 20, Unique);
     HWND note = MakePictureNote(40, 40, 60, 60, bm, false);
     ASSERT_NE(FindNoteRecord(note), nullptr);
     DestroyWindow(note);

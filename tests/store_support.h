@@ -72,39 +72,13 @@ inline HWND MakeTextNote(int x, int y, int width, int height, const std::string&
 
 // A screen-compatible bitmap whose every pixel has its own colour.
 inline HBITMAP MakePatternBitmap(int width, int height) {
-    WindowDC screen(nullptr);
-    HBITMAP hbm = CreateCompatibleBitmap(screen.get(), width, height);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) | ((x * 5 & 0xFF) << 8) | ((y * 11 & 0xFF) << 16);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    SetDIBits(screen.get(), hbm, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
-    return hbm;
+    return testing_support::MakeScreenBitmap(width, height, [](int x, int y) {
+        return RGB((y * 11) & 0xFF, (x * 5) & 0xFF, (x * 7 + y * 3) & 0xFF);
+    });
 }
 
 // The pixels of a bitmap as 32-bit top-down rows.
-inline std::vector<std::uint32_t> PixelsOf(HBITMAP hbm) {
-    BITMAP bm{};
-    GetObjectA(hbm, sizeof bm, &bm);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bm.bmWidth) * bm.bmHeight);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = bm.bmWidth;
-    bi.bmiHeader.biHeight = -bm.bmHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    MemoryDC dc(nullptr);
-    GetDIBits(dc.get(), hbm, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
-    for (auto& p : pixels) p &= 0xFFFFFF;
-    return pixels;
-}
+inline std::vector<std::uint32_t> PixelsOf(HBITMAP hbm) { return testing_support::ReadBitmapPixels(hbm).data; }
 
 inline HWND MakePictureNote(int x, int y, int width, int height, int picWidth, int picHeight) {
     HWND hWnd = testing_support::MakeNote(x, y, width, height);

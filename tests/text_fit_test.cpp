@@ -80,7 +80,7 @@ TEST(TextFit, PictureKeepsItsProportions) {
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND note = MakePictureNote(40, 30, c.window.cx, c.window.cy, MakePicture(c.bitmap.cx, c.bitmap.cy, Grey),
+        HWND note = MakePictureNote(40, 30, c.window.cx, c.window.cy, MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, Grey),
                                     true);
         const SIZE expected = build::kWin16 ? c.fittedWin16 : c.fitted;
         const bool changes = expected.cx != c.window.cx || expected.cy != c.window.cy;
@@ -111,7 +111,7 @@ TEST(TextFit, ExtremePicturesStayWithinStorableEdges) {
     const ExtremeCase cases[] = {{"a thread of a picture, 1 x 4000", {1, 4000}}, {"a line, 4000 x 1", {4000, 1}}};
     for (const ExtremeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND note = MakePictureNote(40, 30, 206, 156, MakePicture(c.bitmap.cx, c.bitmap.cy, Grey), true);
+        HWND note = MakePictureNote(40, 30, 206, 156, MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, Grey), true);
         FitNoteWindow(note, FIT_ZOOM);
         const RECT extent = RecordOf(note).rcExtent;
         // 200 x 4000 (or 150 / (1/4000)) runs far beyond 32767: the edge is held there.
@@ -146,7 +146,7 @@ TEST(TextFit, NotesWhoseSizeAutoZoomLeavesAlone) {
             rec.rcExtent = extent;
             rec.lfFont = Font(kFace, -12);
             if (c.kind == NOTE_TEXT) rec.hContent = MakeTextBlock("Some text\r\nof two lines");
-            if (c.kind == NOTE_BITMAP && !c.autoZoom) rec.hContent = MakePicture(20, 80, Grey);
+            if (c.kind == NOTE_BITMAP && !c.autoZoom) rec.hContent = MakeScreenBitmap(20, 80, Grey);
         });
         PositionChanges moves(note);
         FitNoteWindow(note, FIT_ZOOM);

@@ -76,7 +76,7 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
     }
     {
         SCOPED_TRACE("WM_SIZE fits a picture note");
-        HWND note = MakePictureNote(60, 60, 150, 150, MakePicture(100, 50, Grey), true);
+        HWND note = MakePictureNote(60, 60, 150, 150, MakeScreenBitmap(100, 50, Grey), true);
         SetWindowPos(note, nullptr, 0, 0, 206, 156, SWP_NOMOVE | SWP_NOZORDER);
         EXPECT_EQ(WindowSize(note).cx, 306);
         EXPECT_EQ(WindowSize(note).cy, 156);

@@ -17,6 +17,8 @@
 
 namespace text_tests {
 
+using testing_support::MakeScreenBitmap;
+
 // A copy of the note's record as it stands now.
 inline NoteRecord RecordOf(HWND hWnd) {
     NoteRecord copy{};
@@ -62,27 +64,6 @@ inline HWND MakeTextNote(int x, int y, int width, int height, const std::string&
         rec.bAutoZoom = autoZoom ? 1 : 0;
     });
     return hWnd;
-}
-
-// A device bitmap in the screen's format whose pixel (x, y) has colour(x, y).
-inline HBITMAP MakePicture(int width, int height, const std::function<COLORREF(int, int)>& colour) {
-    WindowDC screen(nullptr);
-    HBITMAP bm = CreateCompatibleBitmap(screen.get(), width, height);
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = colour(x, y);
-            rows[static_cast<std::size_t>(y) * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    SetDIBits(screen.get(), bm, 0, height, rows.data(), &bi, DIB_RGB_COLORS);
-    return bm;
 }
 
 inline HWND MakePictureNote(int x, int y, int width, int height, HBITMAP bm, bool autoZoom) {

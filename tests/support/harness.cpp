@@ -153,17 +153,10 @@ ProgramFolder::ProgramFolder(bool registerClasses) {
     nSaveTime = 300;
     nWaitTime = 30;
     hSavedCursor = nullptr;
-    if (registerClasses) RegisterWindowClasses(module_);
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(module_, kNoteClass, &wc)) {
-        wc.style = CS_BYTEALIGNWINDOW | CS_DBLCLKS;
-        wc.lpfnWndProc = ChildWndProc;
-        wc.hInstance = module_;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-        wc.lpszClassName = kNoteClass;
-        RegisterClassA(&wc);
-    }
+    if (registerClasses)
+        RegisterWindowClasses(module_);
+    else
+        RegisterNoteClass(module_);
 }
 
 ProgramFolder::~ProgramFolder() {
@@ -277,6 +270,45 @@ void KeyPress(WORD vk) {
 COLORREF PixelAt(HWND hWnd, int x, int y) {
     WindowDC dc(hWnd);
     return GetPixel(dc.get(), x, y);
+}
+
+HBITMAP MakeScreenBitmap(int width, int height, const std::function<COLORREF(int, int)>& colour) {
+    WindowDC screen(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), width, height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = colour(x, y);
+            pixels[static_cast<std::size_t>(y) * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    SetDIBits(screen.get(), bitmap, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
+    return bitmap;
+}
+
+BitmapPixels ReadBitmapPixels(HANDLE hBitmap) {
+    BitmapPixels p;
+    BITMAP bm{};
+    if (!hBitmap || !GetObjectA(hBitmap, sizeof bm, &bm)) return p;
+    p.width = bm.bmWidth;
+    p.height = bm.bmHeight;
+    p.data.resize(static_cast<std::size_t>(p.width) * p.height);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = p.width;
+    bi.bmiHeader.biHeight = -p.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    WindowDC screen(nullptr);
+    GetDIBits(screen.get(), static_cast<HBITMAP>(hBitmap), 0, p.height, p.data.data(), &bi, DIB_RGB_COLORS);
+    for (auto& px : p.data) px &= 0xFFFFFF;
+    return p;
 }
 
 SIZE ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,19 @@ void KeyPress(WORD vk);
 
 // Colour of a window's pixel in client coordinates (window DC).
 COLORREF PixelAt(HWND hWnd, int x, int y);
+
+// A device bitmap in the screen's format whose pixel (x, y) has colour(x, y).
+HBITMAP MakeScreenBitmap(int width, int height, const std::function<COLORREF(int x, int y)>& colour);
+
+// Size and pixels (0x00RRGGBB, top row first) of a device bitmap; all empty
+// for a null or unreadable bitmap.
+struct BitmapPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> data;
+    bool operator==(const BitmapPixels&) const = default;
+};
+BitmapPixels ReadBitmapPixels(HANDLE hBitmap);
 
 // Screen size of the test display.
 SIZE ScreenSize();
