@@ -15,8 +15,48 @@ using namespace dialog_support;
 
 namespace {
 
-// Makes GlobalAlloc fail for this program while armed, by pointing the
-// program's import of it elsewhere; the system's own modules are not touched.
+// Points this program's imports of one kernel32 function elsewhere while it
+// lives; the library is linked into the program, so its calls go there too,
+// and the system's own modules are not touched.
+class ImportPatch {
+public:
+    ImportPatch(const char* name, const void* replacement) {
+        original_ = reinterpret_cast<UINT_PTR>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name));
+        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d)
+            for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function; ++t)
+                if (t->u1.Function == original_) {
+                    Write(&t->u1.Function, reinterpret_cast<UINT_PTR>(replacement));
+                    slots_.push_back(&t->u1.Function);
+                }
+    }
+    ~ImportPatch() {
+        for (auto* slot : slots_) Write(slot, original_);
+    }
+    ImportPatch(const ImportPatch&) = delete;
+    ImportPatch& operator=(const ImportPatch&) = delete;
+    bool installed() const { return !slots_.empty(); }
+    template <typename F>
+    F original() const {
+        return reinterpret_cast<F>(original_);
+    }
+
+private:
+    using Slot = decltype(IMAGE_THUNK_DATA{}.u1.Function);
+    static void Write(Slot* slot, UINT_PTR value) {
+        DWORD old = 0;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+        *slot = value;
+        VirtualProtect(slot, sizeof *slot, old, &old);
+    }
+    UINT_PTR original_ = 0;
+    std::vector<Slot*> slots_;
+};
+
+// GlobalAlloc that fails while armed.
 using GlobalAllocFn = HGLOBAL(WINAPI*)(UINT, SIZE_T);
 GlobalAllocFn realGlobalAlloc = nullptr;
 bool allocationsFail = false;
@@ -32,37 +72,63 @@ HGLOBAL WINAPI RefusingGlobalAlloc(UINT flags, SIZE_T bytes) {
 
 class GlobalAllocFailure {
 public:
-    GlobalAllocFailure() {
-        realGlobalAlloc = reinterpret_cast<GlobalAllocFn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GlobalAlloc")));
-        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d)
-            for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function; ++t)
-                if (t->u1.Function == reinterpret_cast<UINT_PTR>(realGlobalAlloc)) Swap(&t->u1.Function);
+    GlobalAllocFailure() : patch_("GlobalAlloc", reinterpret_cast<const void*>(&RefusingGlobalAlloc)) {
+        realGlobalAlloc = patch_.original<GlobalAllocFn>();
     }
-    ~GlobalAllocFailure() {
-        allocationsFail = false;
-        for (auto* slot : slots_) {
-            DWORD old = 0;
-            VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
-            *slot = reinterpret_cast<UINT_PTR>(realGlobalAlloc);
-            VirtualProtect(slot, sizeof *slot, old, &old);
-        }
-    }
-    bool installed() const { return !slots_.empty(); }
+    ~GlobalAllocFailure() { allocationsFail = false; }
+    bool installed() const { return patch_.installed(); }
 
 private:
-    void Swap(decltype(IMAGE_THUNK_DATA{}.u1.Function)* slot) {
-        DWORD old = 0;
-        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
-        *slot = reinterpret_cast<UINT_PTR>(&RefusingGlobalAlloc);
-        VirtualProtect(slot, sizeof *slot, old, &old);
-        slots_.push_back(slot);
+    ImportPatch patch_;
+};
+
+// Keeps one block alive when the program frees it, filled with a pattern that
+// a write through a stale pointer would break; really freed at the end.
+using GlobalFreeFn = HGLOBAL(WINAPI*)(HGLOBAL);
+GlobalFreeFn realGlobalFree = nullptr;
+HGLOBAL keptBlock = nullptr;
+SIZE_T keptSize = 0;
+bool keptBlockFreed = false;
+constexpr BYTE kPattern = 0xA5;
+
+HGLOBAL WINAPI KeepingGlobalFree(HGLOBAL h) {
+    if (h && h == keptBlock && !keptBlockFreed) {
+        keptBlockFreed = true;
+        if (void* p = GlobalLock(h)) {
+            std::memset(p, kPattern, keptSize);
+            GlobalUnlock(h);
+        }
+        return nullptr;
     }
-    std::vector<decltype(IMAGE_THUNK_DATA{}.u1.Function)*> slots_;
+    return realGlobalFree(h);
+}
+
+class FreedBlockWatch {
+public:
+    explicit FreedBlockWatch(HGLOBAL block)
+        : patch_("GlobalFree", reinterpret_cast<const void*>(&KeepingGlobalFree)) {
+        realGlobalFree = patch_.original<GlobalFreeFn>();
+        keptBlock = block;
+        keptSize = GlobalSize(block);
+        keptBlockFreed = false;
+    }
+    ~FreedBlockWatch() {
+        if (keptBlockFreed) realGlobalFree(keptBlock);
+        keptBlock = nullptr;
+    }
+    FreedBlockWatch(const FreedBlockWatch&) = delete;
+    FreedBlockWatch& operator=(const FreedBlockWatch&) = delete;
+    bool installed() const { return patch_.installed(); }
+    bool freed() const { return keptBlockFreed; }
+    bool untouched() const {
+        GlobalLockGuard<BYTE> p(keptBlock);
+        for (SIZE_T i = 0; p && i < keptSize; ++i)
+            if (p.get()[i] != kPattern) return false;
+        return p.get() != nullptr;
+    }
+
+private:
+    ImportPatch patch_;
 };
 
 }  // namespace
@@ -108,52 +174,6 @@ TEST(TextDialogMishap, OkWithoutMemoryKeepsTheNoteAndTheDialogWithTheTypedText) 
     }
 }
 
-namespace {
-
-// Watches memory that was freed: takes blocks of the same size until one lies
-// where the freed one did, and fills it with a pattern that a write through a
-// stale pointer would break.
-class FreedMemoryWatch {
-public:
-    FreedMemoryWatch(const void* freedAt, SIZE_T size) : size_(size) {
-        std::vector<HGLOBAL> others;
-        for (int i = 0; i < 64 && !watched_; ++i) {
-            HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
-            void* p = GlobalLock(h);
-            if (p == freedAt) {
-                std::memset(p, kPattern, size);
-                watched_ = h;
-            } else {
-                others.push_back(h);
-            }
-            GlobalUnlock(h);
-        }
-        for (HGLOBAL h : others) GlobalFree(h);
-    }
-    ~FreedMemoryWatch() {
-        if (watched_) GlobalFree(watched_);
-    }
-    bool watching() const { return watched_ != nullptr; }
-    bool untouched() const {
-        GlobalLockGuard<BYTE> p(watched_);
-        for (SIZE_T i = 0; p && i < size_; ++i)
-            if (p.get()[i] != kPattern) return false;
-        return p.get() != nullptr;
-    }
-
-private:
-    static constexpr BYTE kPattern = 0xA5;
-    SIZE_T size_;
-    HGLOBAL watched_ = nullptr;
-};
-
-const void* RecordAddress(HWND note) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    return rec.get();
-}
-
-}  // namespace
-
 TEST(TextDialogMishap, ExitAtAnotherNoteWhileTheTextDialogIsOpen) {
     ProgramFolder folder;
     ASSERT_TRUE(CreateMainWindow(hInst));
@@ -179,9 +199,10 @@ TEST(TextDialogMishap, ExitAtAnotherNoteWhileTheFontDialogIsOpenWritesNothingInt
     ASSERT_TRUE(CreateMainWindow(hInst));
     HWND note = MakeTextNote("mine");
     HWND other = MakeNote(500, 400, 100, 60);
+    FreedBlockWatch watch(FindNoteRecord(note));
+    ASSERT_TRUE(watch.installed());
     HWND textDialog = nullptr;
-    const void* recordAt = nullptr;
-    std::unique_ptr<FreedMemoryWatch> watch;
+    bool fontDialogOpened = false;
     EditWith(note, [&](HWND dialog, int& step) {
         if (step == 0) {
             textDialog = dialog;
@@ -189,15 +210,14 @@ TEST(TextDialogMishap, ExitAtAnotherNoteWhileTheFontDialogIsOpenWritesNothingInt
             ++step;
         } else if (step == 1 && dialog != textDialog && GetDlgItem(dialog, 0x470)) {
             ++step;
-            recordAt = RecordAddress(note);
+            fontDialogOpened = true;
             SendMessageA(other, WM_COMMAND, IDM_EXIT, 0);
-            watch = std::make_unique<FreedMemoryWatch>(recordAt, sizeof(NoteRecord));
         }
     });
     Pump(50);
-    ASSERT_NE(recordAt, nullptr) << "the font dialog did not open";
+    ASSERT_TRUE(fontDialogOpened) << "the font dialog did not open";
     EXPECT_FALSE(IsWindow(note));
     EXPECT_EQ(hNoteFirst, nullptr);
-    ASSERT_TRUE(watch && watch->watching()) << "the freed record's memory could not be watched";
-    EXPECT_TRUE(watch->untouched()) << "written after it was freed";
+    ASSERT_TRUE(watch.freed()) << "the note's record was not freed by the exit";
+    EXPECT_TRUE(watch.untouched()) << "written after it was freed";
 }
