@@ -115,7 +115,7 @@ HWND MakeNote(int x, int y, int w, int h) {
     HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
                                 hInst, nullptr);
     GlobalLockGuard<NoteRecord> rec(CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY));
-    GetWindowRect(hWnd, &rec->rcWindow);
+    GetNoteWindowRect(hWnd, rec->rcWindow);
     return hWnd;
 }
 

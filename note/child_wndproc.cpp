@@ -13,7 +13,7 @@ POINT ptMenu = {0, 0};
 void StoreWindowRect(HWND hWnd) {
     HGLOBAL hRec = FindNoteRecord(hWnd);
     GlobalLockGuard<NoteRecord> rec(hRec);
-    if (rec) GetWindowRect(hWnd, &rec->rcWindow);
+    if (rec) GetNoteWindowRect(hWnd, rec->rcWindow);
 }
 
 namespace {

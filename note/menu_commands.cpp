@@ -74,7 +74,7 @@ void NewNoteAtMenu(HWND hWnd) {
         made->crBack = source->crBack;
         made->lfFont = source->lfFont;
     }
-    GetWindowRect(hNew, &made->rcWindow);
+    GetNoteWindowRect(hNew, made->rcWindow);
 }
 
 void ExitProgram() {
@@ -118,7 +118,7 @@ void ToggleAutoZoom(HWND hWnd) {
     CheckMenuItem(hNoteMenu, IDM_AUTOZOOM, CheckedIf(rec->bAutoZoom != 0));
     // The fit locks the record again (locks nest) and may resize the window.
     FitNoteWindow(hWnd, FIT_ZOOM);
-    GetWindowRect(hWnd, &rec->rcWindow);
+    GetNoteWindowRect(hWnd, rec->rcWindow);
 }
 
 }  // namespace

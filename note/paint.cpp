@@ -86,7 +86,10 @@ void DrawNoteText(HDC hdc, const NoteRecord& rec, const RECT& client, COLORREF b
     const TextSpan text = TextOfBlock(block.get(), GlobalSize(block.handle()));
 
     ScopedFont font;
-    if (rec.lfFont.lfFaceName[0] != '\0') font.reset(CreateFontIndirectA(&rec.lfFont));
+    if (rec.lfFont.lfFaceName[0] != '\0') {
+        const LOGFONTA lf = ToLogFont(rec.lfFont);
+        font.reset(CreateFontIndirectA(&lf));
+    }
     SelectGuard select(hdc, font.get());
 
     RECT area{client.left + 2, client.top + 2, client.right - 3, client.bottom - 3};

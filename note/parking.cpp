@@ -34,7 +34,7 @@ void ParkNote(HWND hWnd) {
         GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
         if (!rec) return;
         GetWindowRect(hWnd, &r);
-        rec->rcWindow = r;
+        rec->rcWindow = FromRect(r);
     }
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include "shell/win16_records.h"
 
 #ifndef TAVIMEL_WIN16
 #define TAVIMEL_WIN16 0
@@ -23,8 +27,23 @@ inline constexpr const char* kPeelCaption = kWin16 ? "Tavimel" : "Tavimel(32)";
 // USER_TIMER_MAXIMUM is 0x7FFFFFFF on Win32; Windows 3.1 takes a 16-bit count.
 inline constexpr std::uint32_t kTimerMaxPeriod = kWin16 ? 0xFFFFu : 0x7FFFFFFFu;
 
-// Platform record sizes the 16-bit platform declares for the common dialogs.
-inline constexpr unsigned kChooseColorSize = kWin16 ? 32u : sizeof(CHOOSECOLORA);
-inline constexpr unsigned kOpenFileNameSize = kWin16 ? 72u : sizeof(OPENFILENAMEA);
+// The platform's integer, where the 16-bit program has 16 bits (the note
+// record's integers, the AutoSave setting).
+using PlatformInt = std::conditional_t<kWin16, std::int16_t, int>;
+
+// lStructSize of the common dialogs' records: the size of the record of the
+// platform the program runs on. The 16-bit program passes the 32 and 72 bytes
+// of win16::ChooseColor and win16::OpenFileName; the profile runs on Win32
+// and calls the Win32 dialogs, which refuse those sizes, so it passes the
+// Win32 sizes as the 32-bit program does. The open-file record is the form
+// OPENFILENAME_SIZE_VERSION_400A names (76 bytes on i686), not the longer
+// sizeof of newer headers; written out here so that it is a constant.
+inline constexpr unsigned kChooseColorSize = sizeof(CHOOSECOLORA);
+inline constexpr unsigned kOpenFileNameSize =
+    offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
+inline constexpr unsigned kChooseColorSize16 = sizeof(win16::ChooseColor);
+inline constexpr unsigned kOpenFileNameSize16 = sizeof(win16::OpenFileName);
+static_assert(sizeof(void*) != 4 || (kChooseColorSize == 36 && kOpenFileNameSize == 76),
+              "the Win32 records are 36 and 76 bytes");
 
 }  // namespace build

@@ -24,7 +24,7 @@ void MakeCentredNote() {
         return;
     }
     GlobalLockGuard<NoteRecord> record(hRecord);
-    if (record) GetWindowRect(hWnd, &record->rcWindow);
+    if (record) GetNoteWindowRect(hWnd, record->rcWindow);
 }
 
 void ToggleAutoSave(HWND hWnd) {

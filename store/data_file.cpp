@@ -24,6 +24,11 @@ static_assert(offsetof(NoteFileHeader, crText) == 70);
 static_assert(offsetof(NoteFileHeader, bTopmost) == 78);
 static_assert(offsetof(NoteFileHeader, cbContent) == 80);
 static_assert(sizeof(LOGFONTA::lfFaceName) == sizeof(NoteFileHeader::lfFaceName));
+// Offsets 20..69 are the 16-bit LOGFONT, which the 16-bit program's record holds.
+static_assert(offsetof(NoteFileHeader, lfBytes) - offsetof(NoteFileHeader, lfHeight) == offsetof(win16::LogFont, lfItalic));
+static_assert(offsetof(NoteFileHeader, lfFaceName) - offsetof(NoteFileHeader, lfHeight) ==
+              offsetof(win16::LogFont, lfFaceName));
+static_assert(offsetof(NoteFileHeader, crText) - offsetof(NoteFileHeader, lfHeight) == sizeof(win16::LogFont));
 
 // The save is written here first, next to the data file, so that replacing
 // the old file is one rename on the same volume. An 8.3 name, as the 16-bit
@@ -50,12 +55,12 @@ NoteFileHeader HeaderOf(const NoteRecord& rec, DWORD cbContent) {
     NoteFileHeader h{};
     h.nKind = Low16(rec.nKind);
     h.bAutoZoom = Low16(rec.bAutoZoom);
-    const RECT& rc = rec.rcWindow;
+    const NoteRect& rc = rec.rcWindow;
     h.rcWindow[0] = h.rcWindowCopy[0] = Low16(rc.left);
     h.rcWindow[1] = h.rcWindowCopy[1] = Low16(rc.top);
     h.rcWindow[2] = h.rcWindowCopy[2] = Low16(rc.right);
     h.rcWindow[3] = h.rcWindowCopy[3] = Low16(rc.bottom);
-    const LOGFONTA& lf = rec.lfFont;
+    const NoteLogFont& lf = rec.lfFont;
     h.lfHeight = Low16(lf.lfHeight);
     h.lfWidth = Low16(lf.lfWidth);
     h.lfEscapement = Low16(lf.lfEscapement);
@@ -73,10 +78,10 @@ NoteFileHeader HeaderOf(const NoteRecord& rec, DWORD cbContent) {
 }
 
 void FillRecord(NoteRecord& rec, const NoteFileHeader& h) {
-    const RECT rc = {h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]};
+    const NoteRect rc = {h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]};
     rec.rcExtent = rc;
     rec.rcWindow = rc;
-    LOGFONTA& lf = rec.lfFont;
+    NoteLogFont& lf = rec.lfFont;
     lf.lfHeight = h.lfHeight;
     lf.lfWidth = h.lfWidth;
     lf.lfEscapement = h.lfEscapement;

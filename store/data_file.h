@@ -36,7 +36,7 @@ struct NoteFileHeader {
 static_assert(sizeof(NoteFileHeader) == 84, "the data file's note header is 84 bytes");
 
 // Settings. bAutoSave is the platform's integer (16 bits in the 16-bit build).
-extern int bAutoSave;
+extern build::PlatformInt bAutoSave;
 extern std::int32_t nSaveTime;
 extern std::int32_t nWaitTime;
 

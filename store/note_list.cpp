@@ -44,7 +44,7 @@ HGLOBAL CreateNoteRecord(HWND hWnd, HANDLE hContent, int nKind) {
         rec->nKind = nKind;
         rec->crText = 0;
         rec->crBack = kDefaultBack;
-        GetClientRect(hWnd, &rec->rcExtent);
+        GetNoteClientRect(hWnd, rec->rcExtent);
     }
     HGLOBAL hNew = block.release();
     if (hLast) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <windows.h>
+#include <cstring>
 
 #include "shell/build_config.h"
+#include "shell/win16_records.h"
 
 // What a note shows. Stored signed, so that NOTE_EMPTY compares below zero.
 enum NoteKind : int {
@@ -12,6 +14,72 @@ enum NoteKind : int {
     NOTE_BITMAP = 1,
 };
 
+// The record's integers and the two records it holds are the platform's: 16
+// bits wide in the 16-bit program. Platform calls take a RECT and a LOGFONTA,
+// so the fields go to and from them through ToRect/FromRect and
+// ToLogFont/FromLogFont: plain copies in the 32-bit program; in the 16-bit
+// one a value from the platform keeps its low 16 bits, as it would there.
+using NoteInt = build::PlatformInt;
+using NoteRect = std::conditional_t<build::kWin16, win16::Rect, RECT>;
+using NoteLogFont = std::conditional_t<build::kWin16, win16::LogFont, LOGFONTA>;
+static_assert(sizeof(NoteLogFont::lfFaceName) == LF_FACESIZE);
+
+inline RECT ToRect(const NoteRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+inline NoteRect FromRect(const RECT& r) {
+    return NoteRect{static_cast<NoteInt>(r.left), static_cast<NoteInt>(r.top), static_cast<NoteInt>(r.right),
+                    static_cast<NoteInt>(r.bottom)};
+}
+
+inline LOGFONTA ToLogFont(const NoteLogFont& f) {
+    LOGFONTA lf{};
+    lf.lfHeight = f.lfHeight;
+    lf.lfWidth = f.lfWidth;
+    lf.lfEscapement = f.lfEscapement;
+    lf.lfOrientation = f.lfOrientation;
+    lf.lfWeight = f.lfWeight;
+    lf.lfItalic = f.lfItalic;
+    lf.lfUnderline = f.lfUnderline;
+    lf.lfStrikeOut = f.lfStrikeOut;
+    lf.lfCharSet = f.lfCharSet;
+    lf.lfOutPrecision = f.lfOutPrecision;
+    lf.lfClipPrecision = f.lfClipPrecision;
+    lf.lfQuality = f.lfQuality;
+    lf.lfPitchAndFamily = f.lfPitchAndFamily;
+    std::memcpy(lf.lfFaceName, f.lfFaceName, sizeof lf.lfFaceName);
+    return lf;
+}
+
+inline NoteLogFont FromLogFont(const LOGFONTA& lf) {
+    NoteLogFont f{};
+    f.lfHeight = static_cast<NoteInt>(lf.lfHeight);
+    f.lfWidth = static_cast<NoteInt>(lf.lfWidth);
+    f.lfEscapement = static_cast<NoteInt>(lf.lfEscapement);
+    f.lfOrientation = static_cast<NoteInt>(lf.lfOrientation);
+    f.lfWeight = static_cast<NoteInt>(lf.lfWeight);
+    f.lfItalic = lf.lfItalic;
+    f.lfUnderline = lf.lfUnderline;
+    f.lfStrikeOut = lf.lfStrikeOut;
+    f.lfCharSet = lf.lfCharSet;
+    f.lfOutPrecision = lf.lfOutPrecision;
+    f.lfClipPrecision = lf.lfClipPrecision;
+    f.lfQuality = lf.lfQuality;
+    f.lfPitchAndFamily = lf.lfPitchAndFamily;
+    std::memcpy(f.lfFaceName, lf.lfFaceName, sizeof f.lfFaceName);
+    return f;
+}
+
+// GetWindowRect and GetClientRect into a record's rectangle; it stays as it
+// was when the call fails.
+inline void GetNoteWindowRect(HWND hWnd, NoteRect& into) {
+    RECT r;
+    if (GetWindowRect(hWnd, &r)) into = FromRect(r);
+}
+inline void GetNoteClientRect(HWND hWnd, NoteRect& into) {
+    RECT r;
+    if (GetClientRect(hWnd, &r)) into = FromRect(r);
+}
+
 // One note's data. Lives in its own movable, zero-filled global block; the
 // list is linked through the blocks' handles, never through pointers, so the
 // blocks may move while they are unlocked.
@@ -19,12 +87,12 @@ struct NoteRecord {
     HGLOBAL hPrev;     // previous record, null for the first
     HGLOBAL hNext;     // next record, null for the last
     HWND hWnd;         // the note's window: the key of the record
-    int nKind;         // a NoteKind
-    int bAutoZoom;     // non-zero: auto zoom on
+    NoteInt nKind;     // a NoteKind
+    NoteInt bAutoZoom; // non-zero: auto zoom on
     HANDLE hContent;   // TextBlock (HGLOBAL) or device bitmap (HBITMAP), by nKind
-    RECT rcExtent;     // content extent; only its width and height are used
-    RECT rcWindow;     // window rectangle as last recorded (screen coordinates)
-    LOGFONTA lfFont;   // text font; empty face name: the context's default font
+    NoteRect rcExtent; // content extent; only its width and height are used
+    NoteRect rcWindow; // window rectangle as last recorded (screen coordinates)
+    NoteLogFont lfFont;  // text font; empty face name: the context's default font
     COLORREF crText;   // text colour
     COLORREF crBack;   // background colour
 };

@@ -12,7 +12,7 @@ constexpr std::int32_t kDefaultWaitTime = 30;
 
 }  // namespace
 
-int bAutoSave = kDefaultAutoSave;
+build::PlatformInt bAutoSave = kDefaultAutoSave;
 std::int32_t nSaveTime = kDefaultSaveTime;
 std::int32_t nWaitTime = kDefaultWaitTime;
 
@@ -26,7 +26,7 @@ void ReadSettings() {
         nWaitTime = kDefaultWaitTime;
         return;
     }
-    bAutoSave = static_cast<int>(GetPrivateProfileIntA(kIniSection, "AutoSave", kDefaultAutoSave, ini.c_str()));
+    bAutoSave = static_cast<build::PlatformInt>(GetPrivateProfileIntA(kIniSection, "AutoSave", kDefaultAutoSave, ini.c_str()));
     nSaveTime = static_cast<std::int32_t>(GetPrivateProfileIntA(kIniSection, "SaveTime", kDefaultSaveTime, ini.c_str()));
     nWaitTime = static_cast<std::int32_t>(GetPrivateProfileIntA(kIniSection, "WaitTime", kDefaultWaitTime, ini.c_str()));
 }
@@ -35,6 +35,6 @@ void WriteAutoSaveSetting() {
     const std::string ini = PathNextToProgram(kIniFileName);
     if (ini.empty()) return;
     char value[16];
-    std::snprintf(value, sizeof value, "%d", bAutoSave);
+    std::snprintf(value, sizeof value, "%d", static_cast<int>(bAutoSave));
     WritePrivateProfileStringA(kIniSection, "AutoSave", value, ini.c_str());
 }

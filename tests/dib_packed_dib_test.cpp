@@ -397,7 +397,7 @@ TEST(DibPackedDib, FailedConversionLeavesTheNoteAsItWas) {
     EXPECT_EQ(after.hContent, before.hContent);
     EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(after.hContent)), std::string("keep me", 8));
     EXPECT_EQ(RectText(WindowRectOf(hWnd)), "(100,100,300,250)");
-    EXPECT_TRUE(SameRect(after.rcExtent, before.rcExtent));
+    EXPECT_TRUE(SameRect(ToRect(after.rcExtent), ToRect(before.rcExtent)));
 
     // A window without a record takes nothing, and the block still goes.
     HWND bare = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, hInst, nullptr);

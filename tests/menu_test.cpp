@@ -142,8 +142,8 @@ TEST(NoteMenu, NewNoteTakesSizeColoursAndFontFromTheNote) {
         EXPECT_EQ(rec.crBack, before.crBack);
         EXPECT_EQ(rec.crText, before.crText);
         EXPECT_EQ(std::memcmp(&rec.lfFont, &before.lfFont, sizeof rec.lfFont), 0);
-        EXPECT_EQ(rec.rcWindow, c.expected);
-        EXPECT_EQ(rec.rcExtent, (RECT{0, 0, 128, 32}));
+        EXPECT_EQ(ToRect(rec.rcWindow), c.expected);
+        EXPECT_EQ(ToRect(rec.rcExtent), (RECT{0, 0, 128, 32}));
         // The source is as it was but for its link to the new record, which
         // comes last in the list.
         NoteRecord linked = before;
@@ -281,7 +281,7 @@ TEST(NoteMenu, AutoZoomTogglesFitsAndRecordsTheWindow) {
     EXPECT_EQ(RecordOf(note).bAutoZoom, 1);
     EXPECT_TRUE(Checked(StateOf(IDM_AUTOZOOM)));
     EXPECT_EQ(WindowRectOf(note), (RECT{300, 200, 306, 206}));
-    EXPECT_EQ(RecordOf(note).rcWindow, (RECT{300, 200, 306, 206}));
+    EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{300, 200, 306, 206}));
 
     // Off again: the size stays, and the place is recorded all the same.
     EditRecord(note, [](NoteRecord& r) { r.rcWindow = {}; });
@@ -289,7 +289,7 @@ TEST(NoteMenu, AutoZoomTogglesFitsAndRecordsTheWindow) {
     EXPECT_EQ(RecordOf(note).bAutoZoom, 0);
     EXPECT_FALSE(Checked(StateOf(IDM_AUTOZOOM)));
     EXPECT_EQ(WindowRectOf(note), (RECT{300, 200, 306, 206}));
-    EXPECT_EQ(RecordOf(note).rcWindow, (RECT{300, 200, 306, 206}));
+    EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{300, 200, 306, 206}));
 
     // Any value but 0 counts as on.
     EditRecord(note, [](NoteRecord& r) { r.bAutoZoom = 5; });

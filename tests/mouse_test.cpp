@@ -97,7 +97,7 @@ RECT WindowRectOf(HWND hWnd) {
 
 RECT StoredRect(HWND note) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    return rec ? rec->rcWindow : RECT{};
+    return rec ? ToRect(rec->rcWindow) : RECT{};
 }
 
 void ExpectRect(const RECT& actual, const RECT& expected, const char* what) {

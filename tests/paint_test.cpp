@@ -289,7 +289,7 @@ TEST(Paint, TextWithoutFaceOrWithoutBlock) {
         EditRecord(note, [&](NoteRecord& rec) {
             rec.nKind = NOTE_TEXT;
             rec.crBack = back;
-            rec.lfFont = Font(kFace, -12);
+            rec.lfFont = FromLogFont(Font(kFace, -12));
         });
         Canvas painted(size.cx, size.cy);
         PaintInto(note, Surface::Window, painted);
@@ -318,23 +318,23 @@ TEST(Paint, WindowPosChangingRecordsOnlyAPureMove) {
     HWND note = MakeNote(100, 100, 128, 32);
     const RECT marker{1, 2, 3, 4};
     auto send = [&](UINT flags) {
-        EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = marker; });
+        EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = FromRect(marker); });
         WINDOWPOS pos{note, nullptr, 300, 200, 0, 0, flags};
         return SendMessageA(note, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     };
     EXPECT_EQ(send(SWP_NOSIZE), 0);
-    EXPECT_TRUE(SameRect(RecordOf(note).rcWindow, WindowRect(note))) << "SWP_NOSIZE alone records the rectangle";
+    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), WindowRect(note))) << "SWP_NOSIZE alone records the rectangle";
     EXPECT_EQ(send(SWP_NOSIZE | SWP_NOZORDER), 0);
-    EXPECT_TRUE(SameRect(RecordOf(note).rcWindow, marker));
+    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), marker));
     EXPECT_EQ(send(0), 0);
-    EXPECT_TRUE(SameRect(RecordOf(note).rcWindow, marker));
+    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), marker));
 
     // Through a real move the rectangle recorded is the one before it.
     const RECT old = WindowRect(note);
-    EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = marker; });
+    EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = FromRect(marker); });
     SetWindowPos(note, nullptr, 300, 200, 0, 0, SWP_NOSIZE);
     EXPECT_EQ(WindowRect(note).left, 300);
-    EXPECT_TRUE(SameRect(RecordOf(note).rcWindow, old));
+    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), old));
 }
 
 TEST(Paint, SavedCursorComesBackAfterThePaintOfAnyNote) {

@@ -85,11 +85,11 @@ TEST(Parking, NoteStepsAsideToTheLeftEdgeAndComesBack) {
                 // Only the rightmost 8 columns stay on the screen.
                 EXPECT_EQ(WindowRectOf(note), c.parked);
             }
-            EXPECT_EQ(RecordOf(note).rcWindow, c.place);
+            EXPECT_EQ(ToRect(RecordOf(note).rcWindow), c.place);
             ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > before; }, 5000));
             Pump(30);
             EXPECT_EQ(WindowRectOf(note), c.place);
-            EXPECT_EQ(RecordOf(note).rcWindow, c.place);
+            EXPECT_EQ(ToRect(RecordOf(note).rcWindow), c.place);
         }
         // One tick only: the timer ended when it fired.
         const int fired = ticks.count(note);
@@ -107,7 +107,7 @@ TEST(Parking, ParkingAgainWhileParkedKeepsTheNoteAtTheEdge) {
     SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
     SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
     EXPECT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
-    EXPECT_EQ(RecordOf(note).rcWindow, (RECT{-120, 200, 8, 232}));
+    EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{-120, 200, 8, 232}));
     ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
     Pump(30);
     EXPECT_EQ(ticks.count(note), 1);
@@ -146,7 +146,7 @@ TEST(Parking, NoteDraggedWhileParkedStaysWhereItWasDropped) {
     ASSERT_TRUE(PumpUntil([&] { return phase == 3; }, 5000)) << "the move loop did not run";
     EXPECT_EQ(ticks.count(note), 0);
     EXPECT_EQ(WindowRectOf(note), (RECT{500, 400, 628, 432}));
-    EXPECT_EQ(RecordOf(note).rcWindow, (RECT{500, 400, 628, 432}));
+    EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{500, 400, 628, 432}));
 
     ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
     Pump(30);

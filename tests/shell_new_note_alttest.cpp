@@ -65,5 +65,5 @@ TEST(NewNoteFromSystemMenu, IsAnEmptyNoteCentredOnTheScreen) {
     GlobalLockGuard<NoteRecord> record(hRecord);
     EXPECT_EQ(record->nKind, NOTE_EMPTY);
     EXPECT_EQ(record->hContent, nullptr);
-    EXPECT_TRUE(SameRect(record->rcWindow, expected));
+    EXPECT_TRUE(SameRect(ToRect(record->rcWindow), expected));
 }

@@ -53,8 +53,8 @@ TEST(StoreDataFile, StoredTextNoteComesBackInPlace) {
     EXPECT_TRUE(IsWindowVisible(rec.hWnd));
     EXPECT_FALSE(IsTopmost(rec.hWnd));
     EXPECT_EQ(RectText(WindowRectOf(rec.hWnd)), "(100,200,228,232)");
-    EXPECT_EQ(RectText(rec.rcWindow), "(100,200,228,232)");
-    EXPECT_EQ(RectText(rec.rcExtent), "(100,200,228,232)");
+    EXPECT_EQ(RectText(ToRect(rec.rcWindow)), "(100,200,228,232)");
+    EXPECT_EQ(RectText(ToRect(rec.rcExtent)), "(100,200,228,232)");
     EXPECT_EQ(rec.nKind, NOTE_TEXT);
     EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(rec.hContent)), ExampleText());
     EXPECT_EQ(rec.crBack, 0xC0C0C0u);
@@ -106,8 +106,8 @@ TEST(StoreDataFile, SaveLoadSaveGivesTheSameBytes) {
         SCOPED_TRACE("note " + std::to_string(i));
         const NoteRecord rec = RecordAt(records[i]);
         const NoteRecord& old = before[i];
-        EXPECT_EQ(RectText(rec.rcWindow), RectText(old.rcWindow));
-        EXPECT_EQ(RectText(WindowRectOf(rec.hWnd)), RectText(old.rcWindow));
+        EXPECT_EQ(RectText(ToRect(rec.rcWindow)), RectText(ToRect(old.rcWindow)));
+        EXPECT_EQ(RectText(WindowRectOf(rec.hWnd)), RectText(ToRect(old.rcWindow)));
         EXPECT_EQ(rec.nKind, old.nKind);
         EXPECT_EQ(rec.bAutoZoom, old.bAutoZoom);
         EXPECT_EQ(rec.crText, old.crText);
@@ -248,8 +248,8 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
             ASSERT_EQ(records.size(), c.notes);
         }
         // Every note that came back is where its header put it.
-        EXPECT_EQ(RectText(records[0].rcWindow), RectText({a.rect[0], a.rect[1], a.rect[2], a.rect[3]}));
-        for (const auto& rec : records) EXPECT_TRUE(SameRect(WindowRectOf(rec.hWnd), rec.rcWindow));
+        EXPECT_EQ(RectText(ToRect(records[0].rcWindow)), RectText({a.rect[0], a.rect[1], a.rect[2], a.rect[3]}));
+        for (const auto& rec : records) EXPECT_TRUE(SameRect(WindowRectOf(rec.hWnd), ToRect(rec.rcWindow)));
         if (records[0].nKind == NOTE_TEXT) { EXPECT_EQ(textOf(records[0]), Text("A")); }
         if (c.check) c.check(records);
     }

@@ -52,8 +52,8 @@ TEST(StoreNoteList, EmptyListAndFirstRecord) {
     EXPECT_EQ(rec.nKind, NOTE_EMPTY);
     EXPECT_EQ(rec.hContent, nullptr);
     EXPECT_EQ(rec.bAutoZoom, 0);
-    EXPECT_EQ(RectText(rec.rcExtent), "(0,0,128,32)");
-    EXPECT_EQ(RectText(rec.rcWindow), "(0,0,0,0)");
+    EXPECT_EQ(RectText(ToRect(rec.rcExtent)), "(0,0,128,32)");
+    EXPECT_EQ(RectText(ToRect(rec.rcWindow)), "(0,0,0,0)");
     const LOGFONTA zero{};
     EXPECT_EQ(std::memcmp(&rec.lfFont, &zero, sizeof zero), 0);
     EXPECT_EQ(rec.crText, 0u);

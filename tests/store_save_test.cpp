@@ -155,7 +155,7 @@ TEST(StoreSave, PictureThatCannotBeConvertedIsStoredEmptyAndSaysSoAfterTheFileIs
     ASSERT_EQ(records.size(), 2u);
     const NoteRecord rec = RecordAt(records[1]);
     EXPECT_EQ(rec.nKind, NOTE_EMPTY);
-    EXPECT_EQ(RectText(rec.rcWindow), "(250,50,550,250)");
+    EXPECT_EQ(RectText(ToRect(rec.rcWindow)), "(250,50,550,250)");
     EXPECT_EQ(rec.crBack, 0x00FF00u);
     EXPECT_EQ(rec.bAutoZoom, 1);
 }

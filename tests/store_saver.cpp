@@ -28,7 +28,7 @@ void SetGeneration(unsigned gen) {
         GlobalLockGuard<NoteRecord> rec(h);
         h = rec->hNext;
         const int left = SaverLeft(gen);
-        rec->rcWindow = {left, 10 + static_cast<LONG>(i) * 20, left + 100, 60 + static_cast<LONG>(i) * 20};
+        rec->rcWindow = FromRect({left, 10 + static_cast<LONG>(i) * 20, left + 100, 60 + static_cast<LONG>(i) * 20});
         if (i >= kTextNotes) continue;
         const std::string text = SaverText(gen, i);
         GlobalLockGuard<char> p(static_cast<HGLOBAL>(rec->hContent));

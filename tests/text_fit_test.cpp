@@ -23,7 +23,7 @@ COLORREF Grey(int, int) { return RGB(90, 90, 90); }
 // window's own context measures it.
 SIZE TextSizeOf(HWND hWnd, LONG height) {
     const NoteRecord rec = RecordOf(hWnd);
-    LOGFONTA lf = rec.lfFont;
+    LOGFONTA lf = ToLogFont(rec.lfFont);
     lf.lfHeight = height;
     GlobalLockGuard<char> block(static_cast<HGLOBAL>(rec.hContent));
     const TextSpan text = TextOfBlock(block.get(), block ? GlobalSize(block.handle()) : 0);
@@ -44,7 +44,7 @@ void ExpectFittedToText(HWND hWnd) {
     const SIZE text = TextSizeOf(hWnd, rec.lfFont.lfHeight);
     EXPECT_EQ(window.right - window.left, text.cx + 6);
     EXPECT_EQ(window.bottom - window.top, text.cy + 6);
-    EXPECT_TRUE(SameRect(rec.rcExtent, window));
+    EXPECT_TRUE(SameRect(ToRect(rec.rcExtent), window));
     const LONG magnitude = std::labs(rec.lfFont.lfHeight);
     EXPECT_GE(magnitude, 1);
     EXPECT_LE(magnitude, 72);
@@ -92,7 +92,7 @@ TEST(TextFit, PictureKeepsItsProportions) {
         EXPECT_EQ(window.right - window.left, expected.cx);
         EXPECT_EQ(window.bottom - window.top, expected.cy);
         // The extent is the fitted window rectangle, in screen coordinates.
-        EXPECT_TRUE(SameRect(RecordOf(note).rcExtent, window));
+        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcExtent), window));
         if (changes) {
             EXPECT_GE(moves.count(), 1);
         } else {
@@ -113,7 +113,7 @@ TEST(TextFit, ExtremePicturesStayWithinStorableEdges) {
         SCOPED_TRACE(c.name);
         HWND note = MakePictureNote(40, 30, 206, 156, MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, Grey), true);
         FitNoteWindow(note, FIT_ZOOM);
-        const RECT extent = RecordOf(note).rcExtent;
+        const RECT extent = ToRect(RecordOf(note).rcExtent);
         // 200 x 4000 (or 150 / (1/4000)) runs far beyond 32767: the edge is held there.
         EXPECT_EQ(c.bitmap.cx == 1 ? extent.bottom : extent.right, 32767);
         EXPECT_EQ(extent.left, 40);
@@ -143,8 +143,8 @@ TEST(TextFit, NotesWhoseSizeAutoZoomLeavesAlone) {
         EditRecord(note, [&](NoteRecord& rec) {
             rec.nKind = c.kind;
             rec.bAutoZoom = c.autoZoom;
-            rec.rcExtent = extent;
-            rec.lfFont = Font(kFace, -12);
+            rec.rcExtent = FromRect(extent);
+            rec.lfFont = FromLogFont(Font(kFace, -12));
             if (c.kind == NOTE_TEXT) rec.hContent = MakeTextBlock("Some text\r\nof two lines");
             if (c.kind == NOTE_BITMAP && !c.autoZoom) rec.hContent = MakeScreenBitmap(20, 80, Grey);
         });
@@ -154,7 +154,7 @@ TEST(TextFit, NotesWhoseSizeAutoZoomLeavesAlone) {
         EXPECT_EQ(moves.count(), 0);
         EXPECT_EQ(WindowSize(note).cx, 150);
         EXPECT_EQ(WindowSize(note).cy, 90);
-        EXPECT_TRUE(SameRect(rec.rcExtent, extent));
+        EXPECT_TRUE(SameRect(ToRect(rec.rcExtent), extent));
         EXPECT_EQ(rec.lfFont.lfHeight, -12);
         DestroyWindow(note);
     }

@@ -62,9 +62,9 @@ TEST(TextLoad, NotesOffThisScreenAreBroughtWithinReach) {
         EXPECT_EQ(window.right - window.left, w);
         EXPECT_EQ(window.bottom - window.top, h);
         // Where it now is, is where it will be saved.
-        EXPECT_TRUE(SameRect(rec.rcWindow, window));
+        EXPECT_TRUE(SameRect(ToRect(rec.rcWindow), window));
         // The extent stays the stored rectangle; the rule moves windows only.
         const RECT saved{c.saved.x, c.saved.y, c.saved.x + w, c.saved.y + h};
-        EXPECT_TRUE(SameRect(rec.rcExtent, saved));
+        EXPECT_TRUE(SameRect(ToRect(rec.rcExtent), saved));
     }
 }

@@ -49,7 +49,7 @@ TEST(TextScreen, KeepOnScreenAtItsExactBoundaries) {
         // auto-zoom text note shows that the rule leaves font and extent be.
         HWND note = MakeTextNote(c.from.x, c.from.y, w, h, "Off the screen", Font(kFace, -12), true);
         const RECT extent{7, 7, 9, 9};
-        EditRecord(note, [&](NoteRecord& rec) { rec.rcExtent = extent; });
+        EditRecord(note, [&](NoteRecord& rec) { rec.rcExtent = FromRect(extent); });
         const NoteRecord before = RecordOf(note);
         FitNoteWindow(note, FIT_ONSCREEN);
         const RECT window = WindowRect(note);
@@ -58,7 +58,7 @@ TEST(TextScreen, KeepOnScreenAtItsExactBoundaries) {
         EXPECT_EQ(window.right - window.left, w);
         EXPECT_EQ(window.bottom - window.top, h);
         const NoteRecord after = RecordOf(note);
-        EXPECT_TRUE(SameRect(after.rcExtent, extent));
+        EXPECT_TRUE(SameRect(ToRect(after.rcExtent), extent));
         EXPECT_EQ(std::memcmp(&after.lfFont, &before.lfFont, sizeof before.lfFont), 0);
         DestroyWindow(note);
     }
@@ -90,7 +90,7 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
         const RECT window = WindowRect(note);
         EXPECT_EQ(window.right, 8);
         EXPECT_EQ(window.bottom, 8);
-        EXPECT_TRUE(SameRect(RecordOf(note).rcWindow, window));
+        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), window));
         DestroyWindow(note);
     }
 }

@@ -60,7 +60,7 @@ inline HWND MakeTextNote(int x, int y, int width, int height, const std::string&
     EditRecord(hWnd, [&](NoteRecord& rec) {
         rec.nKind = NOTE_TEXT;
         rec.hContent = MakeTextBlock(text);
-        rec.lfFont = lf;
+        rec.lfFont = FromLogFont(lf);
         rec.bAutoZoom = autoZoom ? 1 : 0;
     });
     return hWnd;

@@ -68,7 +68,7 @@ bool ZoomFit(HWND hWnd, HGLOBAL hRec, RECT& r) {
     } else {
         return false;
     }
-    rec->rcExtent = r;
+    rec->rcExtent = FromRect(r);
     return true;
 }
 
@@ -114,7 +114,10 @@ std::optional<SIZE> FitFontToArea(HWND hWnd) {
     // no height changes: measure that once, so that what is fitted is what is
     // painted.
     if (rec->lfFont.lfFaceName[0] == '\0') return MeasureTextBlock(dc.get(), text);
-    return StepFontToArea(dc.get(), rec->lfFont, text, area);
+    LOGFONTA lf = ToLogFont(rec->lfFont);
+    const SIZE size = StepFontToArea(dc.get(), lf, text, area);
+    rec->lfFont = FromLogFont(lf);
+    return size;
 }
 
 void FitNoteWindow(HWND hWnd, int mode) {

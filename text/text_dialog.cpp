@@ -114,9 +114,9 @@ BOOL OnSize(HWND hDlg) {
 }
 
 // A note without a size yet gets 10 points on the note's own display.
-void SetDefaultHeight(HWND hWndNote, LOGFONTA& font) {
+void SetDefaultHeight(HWND hWndNote, NoteLogFont& font) {
     WindowDC dc(hWndNote);
-    if (dc) font.lfHeight = MulDiv(-10, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+    if (dc) font.lfHeight = static_cast<NoteInt>(MulDiv(-10, GetDeviceCaps(dc.get(), LOGPIXELSY), 72));
 }
 
 // The new block is made before the old content goes: when it cannot be had,
@@ -157,7 +157,7 @@ BOOL OnFont(HWND hDlg) {
     {
         GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWndNote));
         if (!rec) return TRUE;
-        font = rec->lfFont;
+        font = ToLogFont(rec->lfFont);
         cf.rgbColors = rec->crText;
     }
     cf.lStructSize = sizeof cf;
@@ -172,7 +172,7 @@ BOOL OnFont(HWND hDlg) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWndNote));
     if (!rec) return TRUE;
     if (chosen) {
-        rec->lfFont = font;
+        rec->lfFont = FromLogFont(font);
         rec->crText = cf.rgbColors;
     }
     InvalidateRect(hWndNote, nullptr, FALSE);

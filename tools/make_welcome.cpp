@@ -81,11 +81,11 @@ bool AddNote(const WelcomeNote& note, const LOGFONTA& lf, int x, int y, SIZE siz
     if (!record) return false;
     record->nKind = NOTE_TEXT;
     record->hContent = text.release();
-    record->lfFont = lf;
+    record->lfFont = FromLogFont(lf);
     record->crText = RGB(0, 0, 0);
     record->crBack = note.back;
     record->bAutoZoom = 0;
-    GetWindowRect(hWnd, &record->rcWindow);
+    GetNoteWindowRect(hWnd, record->rcWindow);
     record->rcExtent = record->rcWindow;
     return true;
 }

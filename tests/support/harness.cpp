@@ -192,7 +192,7 @@ HWND MakeNote(int x, int y, int width, int height) {
     if (!hWnd) return nullptr;
     HGLOBAL h = CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
     GlobalLockGuard<NoteRecord> rec(h);
-    if (rec) GetWindowRect(hWnd, &rec->rcWindow);
+    if (rec) GetNoteWindowRect(hWnd, rec->rcWindow);
     return hWnd;
 }
 
