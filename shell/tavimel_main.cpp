@@ -4,15 +4,21 @@
 #include "shell/build_config.h"
 #include "shell/main_window.h"
 
-int TavimelMain(HINSTANCE hInstance, [[maybe_unused]] HINSTANCE hPrevInstance) {
-    if constexpr (build::kWin16) {
-        if (hPrevInstance) return 0;
-    }
+int TavimelMain(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     try {
         // The data file lies next to the program; its path needs the instance.
         hInst = hInstance;
         const DataFileClaim claim;
-        if (claim.heldElsewhere()) return 0;
+        if constexpr (build::kWin16) {
+            // The 16-bit program returns at once when its platform names a
+            // previous instance. Win32 always passes null there, so on it
+            // the previous instance is the one holding the data file.
+            if (hPrevInstance || claim.heldElsewhere()) return 0;
+        } else {
+            // hPrevInstance is always null on Win32; a second instance is
+            // refused for the data file's sake (single_instance.cpp).
+            if (claim.heldElsewhere()) return 0;
+        }
 
         if (!RegisterWindowClasses(hInstance)) return 0;
         if (!CreateMainWindow(hInstance)) return 0;
