@@ -6,7 +6,7 @@
 extern HCURSOR hSavedCursor;
 extern POINT ptMenu;
 
-LRESULT CALLBACK ChildWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+extern "C" LRESULT CALLBACK ChildWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Painting (paint.cpp): paints the whole note into hdc, which may be a
 // window's paint context or a memory bitmap's.

@@ -45,7 +45,9 @@ extern HMENU hSysMenu;
 extern HMENU hNoteMenu;
 
 // Shell (main_window.cpp, classes.cpp).
-LRESULT CALLBACK MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The window and dialog procedures have C names, so that the program exports
+// them under these names (shell/exports*.def).
+extern "C" LRESULT CALLBACK MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL RegisterWindowClasses(HINSTANCE hInstance);
 BOOL RegisterNoteClass(HINSTANCE hInstance);
 BOOL CreateMainWindow(HINSTANCE hInstance);
@@ -54,4 +56,4 @@ BOOL CreateMainWindow(HINSTANCE hInstance);
 int TavimelMain(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 
 // Settings dialog (config_dialog.cpp).
-INT_PTR CALLBACK ConfigDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK ConfigDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -13,4 +13,4 @@ struct TextDialogLayoutRecord {
 extern TextDialogLayoutRecord TextDialogLayout;
 
 void EditNoteText(HWND hWndNote);
-INT_PTR CALLBACK TextInput(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+extern "C" INT_PTR CALLBACK TextInput(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
