@@ -220,6 +220,21 @@ TEST_F(MainWindowTest, AutoSavePeriodDoesNotOverflow) {
     EXPECT_TRUE(TimerWasRunning());
 }
 
+TEST_F(MainWindowTest, ANewSaveTimeTakesEffectWhenTimerZeroStartsAgain) {
+    nSaveTime = 2;
+    AutoSaveTicks ticks(hWndMain);
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    ASSERT_EQ(bAutoSave, 1);
+    // As the settings dialog leaves it: the running timer keeps its period.
+    nSaveTime = 0;
+    Pump(1000);
+    EXPECT_EQ(ticks.count(), 0) << "the running timer was not started again with the new period";
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= 1; }, 4000)) << "the two seconds' tick";
+    // The tick saved and started the timer again, now with a period of 0.
+    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 4; }, 1000)) << ticks.count();
+    EXPECT_TRUE(TimerWasRunning());
+}
+
 TEST(MainWindowStart, AutoSaveFromTheSettingsFileStartsTimerZero) {
     ProgramFolder folder;
     const std::string ini = folder.file(kIniFileName);
