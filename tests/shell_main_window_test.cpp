@@ -271,6 +271,10 @@ const SettingsCase kSettingsCases[] = {
     {"OkWithEmptyInterval", "", nullptr, SettingsCase::kOkButton, 0, 30, "0", "30"},
     {"EscapeChangesNothing", "999", "99", SettingsCase::kEscapeKey, 300, 30, nullptr, nullptr},
     {"CloseItemChangesNothing", "999", "99", SettingsCase::kCloseItem, 300, 30, nullptr, nullptr},
+    {"OkWithTheLargest16BitNumber", "65535", "65535", SettingsCase::kOkButton, 65535, 65535, "65535", "65535"},
+    // The 16-bit fields take numbers up to 65535; a larger one reads as 0.
+    {"OkWithNumbersBeyond16Bits", "70000", "65536", SettingsCase::kOkButton, build::kWin16 ? 0 : 70000,
+     build::kWin16 ? 0 : 65536, build::kWin16 ? "0" : "70000", build::kWin16 ? "0" : "65536"},
 };
 
 std::string IniValue(const std::string& ini, const char* key) {

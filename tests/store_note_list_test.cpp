@@ -54,7 +54,7 @@ TEST(StoreNoteList, EmptyListAndFirstRecord) {
     EXPECT_EQ(rec.bAutoZoom, 0);
     EXPECT_EQ(RectText(ToRect(rec.rcExtent)), "(0,0,128,32)");
     EXPECT_EQ(RectText(ToRect(rec.rcWindow)), "(0,0,0,0)");
-    const LOGFONTA zero{};
+    const NoteLogFont zero{};
     EXPECT_EQ(std::memcmp(&rec.lfFont, &zero, sizeof zero), 0);
     EXPECT_EQ(rec.crText, 0u);
     EXPECT_EQ(rec.crBack, 0xC0C0C0u);
