@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <cstring>
+#include <type_traits>
 
 #include "shell/build_config.h"
 #include "shell/win16_records.h"
