@@ -17,6 +17,10 @@ namespace {
 
 constexpr char kDumpFlag[] = "--dump-clipboard-bitmap=";
 
+// What xclip offers reaches the Windows clipboard when Wine next looks at the
+// X selection; give a loaded machine time for that.
+constexpr DWORD kFromXTimeoutMs = 20000;
+
 // Started again with kDumpFlag, this program is the second Windows program:
 // it writes the size and pixels of the clipboard's bitmap to the file named,
 // and ends before any test runs.
@@ -99,7 +103,7 @@ TEST_F(XClipboard, JapaneseTextFromXArrivesInCodePage932) {
     ASSERT_TRUE(WriteFileBytes(file, Utf8FromCodePage932("付箋のテキスト\n二行目 line 2")));
     ASSERT_TRUE(OfferFromX(file, "UTF8_STRING"));
     const std::string expected = "付箋のテキスト\r\n二行目 line 2";
-    ASSERT_TRUE(PumpUntil([&] { return ClipboardBytes(CF_TEXT).c_str() == expected; }))
+    ASSERT_TRUE(PumpUntil([&] { return ClipboardBytes(CF_TEXT).c_str() == expected; }, kFromXTimeoutMs))
         << "the X selection never reached the clipboard";
 
     HWND note = MakeNote(100, 100, 150, 80);
@@ -126,7 +130,7 @@ TEST_F(XClipboard, PictureFromXBecomesAPictureNoteOfItsSize) {
     const std::string file = dir_.file("picture.bmp");
     ASSERT_TRUE(WriteFileBytes(file, bmp_fixtures::Bmp24(37, 23, Checks)));
     ASSERT_TRUE(OfferFromX(file, "image/bmp"));
-    ASSERT_TRUE(PumpUntil([] { return ClipboardPixels().width == 37; })) << "no picture came from X";
+    ASSERT_TRUE(PumpUntil([] { return ClipboardPixels().width == 37; }, kFromXTimeoutMs)) << "no picture came from X";
 
     HWND note = MakeNote(100, 100, 80, 60);
     PasteClipboardIntoNote(note);
