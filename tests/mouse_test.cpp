@@ -209,23 +209,6 @@ TEST(NoteMouse, PressKeepsTheCursorBeforeItUntilTheNextPaint) {
 
 namespace {
 
-// Real input played one step per tick of a thread timer: the system's move
-// and size loops dispatch timer messages while they follow the mouse.
-class InputScript {
-public:
-    explicit InputScript(std::vector<std::function<void()>> steps)
-        : steps_(std::move(steps)), driver_([this](HWND) { Tick(); }, 40) {}
-    bool done() const { return next_ >= steps_.size(); }
-
-private:
-    void Tick() {
-        if (next_ < steps_.size()) steps_[next_++]();
-    }
-    std::vector<std::function<void()>> steps_;
-    std::size_t next_ = 0;
-    ModalDriver driver_;
-};
-
 // Presses at `from`, drags to `to` in two steps and lets go; returns when the
 // system's loop has ended.
 bool Drag(HWND note, POINT from, POINT to) {

@@ -43,23 +43,6 @@ LRESULT CALLBACK Watcher(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
-// Real input played one step per tick of a thread timer: the system's loop
-// dispatches timer messages while it follows the mouse.
-class InputScript {
-public:
-    explicit InputScript(std::vector<std::function<void()>> steps)
-        : steps_(std::move(steps)), driver_([this](HWND) { Tick(); }, 40) {}
-    bool done() const { return next_ >= steps_.size(); }
-
-private:
-    void Tick() {
-        if (next_ < steps_.size()) steps_[next_++]();
-    }
-    std::vector<std::function<void()>> steps_;
-    std::size_t next_ = 0;
-    ModalDriver driver_;
-};
-
 struct LoopCase {
     const char* name;
     POINT press;  // client coordinates: the middle moves, a corner sizes

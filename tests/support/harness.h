@@ -72,6 +72,24 @@ private:
     UINT_PTR timer_;
 };
 
+// Steps of real input played one per tick of a thread timer (every
+// `periodMs`), so that they reach the system's move and size loops and menus,
+// which dispatch timer messages while they follow the mouse.
+class InputScript {
+public:
+    explicit InputScript(std::vector<std::function<void()>> steps, UINT periodMs = 40)
+        : steps_(std::move(steps)), driver_([this](HWND) { Tick(); }, periodMs) {}
+    bool done() const { return next_ >= steps_.size(); }
+
+private:
+    void Tick() {
+        if (next_ < steps_.size()) steps_[next_++]();
+    }
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_ = 0;
+    ModalDriver driver_;
+};
+
 // The enabled, visible top-level window of class `cls` of this thread that
 // was opened last, or null.
 HWND FindThreadWindow(const char* cls);
