@@ -44,13 +44,6 @@ inline void SetNoteContent(HWND hWnd, int nKind, HANDLE hContent) {
     rec->hContent = hContent;
 }
 
-inline NoteRecord RecordOf(HWND hWnd) {
-    NoteRecord copy{};
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    if (rec) copy = *rec;
-    return copy;
-}
-
 inline SIZE WindowSize(HWND hWnd) {
     RECT r{};
     GetWindowRect(hWnd, &r);
@@ -60,6 +53,7 @@ inline SIZE WindowSize(HWND hWnd) {
 using Pixels = testing_support::BitmapPixels;
 using testing_support::MakeScreenBitmap;
 using testing_support::ReadBitmapPixels;
+using testing_support::RecordOf;
 
 inline COLORREF Stripes(int x, int y) {
     return (x / 10 + y / 10) % 3 == 0 ? RGB(250, 20, 20) : ((x / 10 + y / 10) % 3 == 1 ? RGB(20, 200, 40) : RGB(30, 40, 220));

@@ -17,6 +17,8 @@
 
 namespace dialog_support {
 
+using testing_support::RecordOf;
+
 // A note holding `text` as its TextBlock (exactly its bytes and one zero).
 inline HWND MakeTextNote(const std::string& text, int x = 200, int y = 150, int width = 220, int height = 120) {
     HWND note = testing_support::MakeNote(x, y, width, height);
@@ -29,12 +31,6 @@ inline HWND MakeTextNote(const std::string& text, int x = 200, int y = 150, int 
     rec->hContent = block;
     rec->nKind = NOTE_TEXT;
     return note;
-}
-
-// A copy of the note's record (all zero when it has none).
-inline NoteRecord RecordOf(HWND note) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    return rec ? *rec : NoteRecord{};
 }
 
 // The note's TextBlock: its bytes up to the block's end, and its size.

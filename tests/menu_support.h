@@ -140,24 +140,10 @@ inline void SetNoteBitmap(HWND note, int width, int height) {
     rec->nKind = NOTE_BITMAP;
 }
 
-// A copy of a note's record (empty when it has none).
-inline NoteRecord RecordOf(HWND note) {
-    NoteRecord copy{};
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    if (rec) copy = *rec;
-    return copy;
-}
-
 // Whether a note's record holds exactly `expected`, byte for byte.
 inline bool RecordIs(HWND note, const NoteRecord& expected) {
     const NoteRecord now = RecordOf(note);
     return std::memcmp(&now, &expected, sizeof now) == 0;
-}
-
-template <typename F>
-inline void EditRecord(HWND note, F edit) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    if (rec) edit(*rec);
 }
 
 inline RECT WindowRectOf(HWND hWnd) {

@@ -21,6 +21,9 @@
 
 namespace store_test {
 
+using testing_support::EditRecord;
+using testing_support::RecordOf;
+
 // A movable block holding exactly these bytes.
 inline HGLOBAL BlockOf(const std::string& bytes) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
@@ -50,14 +53,6 @@ inline std::vector<HGLOBAL> Records() {
 inline NoteRecord RecordAt(HGLOBAL h) {
     GlobalLockGuard<NoteRecord> rec(h);
     return *rec;
-}
-
-inline NoteRecord RecordOf(HWND hWnd) { return RecordAt(FindNoteRecord(hWnd)); }
-
-// Changes a note's record in place.
-inline void EditRecord(HWND hWnd, const std::function<void(NoteRecord&)>& edit) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    edit(*rec);
 }
 
 // A note as the program makes it, showing a text of exactly these bytes.

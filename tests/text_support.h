@@ -17,20 +17,9 @@
 
 namespace text_tests {
 
+using testing_support::EditRecord;
 using testing_support::MakeScreenBitmap;
-
-// A copy of the note's record as it stands now.
-inline NoteRecord RecordOf(HWND hWnd) {
-    NoteRecord copy{};
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    if (rec) copy = *rec;
-    return copy;
-}
-
-inline void EditRecord(HWND hWnd, const std::function<void(NoteRecord&)>& edit) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    if (rec) edit(*rec);
-}
+using testing_support::RecordOf;
 
 // A TextBlock as the text dialog makes it: the text and two zero bytes.
 // `exact` leaves out the zeros (a block from elsewhere).

@@ -196,6 +196,16 @@ HWND MakeNote(int x, int y, int width, int height) {
     return hWnd;
 }
 
+NoteRecord RecordOf(HWND hWnd) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+    return rec ? *rec : NoteRecord{};
+}
+
+void EditRecord(HWND hWnd, const std::function<void(NoteRecord&)>& edit) {
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+    if (rec) edit(*rec);
+}
+
 void Pump(DWORD ms) {
     const DWORD start = GetTickCount();
     do {

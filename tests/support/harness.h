@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "store/note_record.h"
+
 namespace testing_support {
 
 // A fresh folder under the prefix's temp folder, removed with everything in it.
@@ -51,6 +53,11 @@ private:
 // Makes a note window as the program does (WS_POPUP | WS_VISIBLE, class
 // ChildMemo, owned by hWndMain) and its record, with rcWindow filled in.
 HWND MakeNote(int x, int y, int width, int height);
+
+// A copy of a note's record (all zero when it has none).
+NoteRecord RecordOf(HWND hWnd);
+// Changes a note's record in place (nothing when it has none).
+void EditRecord(HWND hWnd, const std::function<void(NoteRecord&)>& edit);
 
 // Pumps this thread's messages for `ms` milliseconds.
 void Pump(DWORD ms = 50);
