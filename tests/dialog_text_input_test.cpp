@@ -1,9 +1,9 @@
-// The text input dialog, driven from a timer as the user would use it: its
-// template, Enter, OK and Cancel, the font dialog, the topmost band, resizing,
-// and notes that go away or memory that runs out while it is open.
+// The text input dialog, driven from a timer as the user would use it: Enter,
+// OK and Cancel, the font dialog, the topmost band, resizing, and notes that
+// go away or memory that runs out while it is open. (Its template is checked
+// with the other resources.)
 #include <gtest/gtest.h>
 
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -12,103 +12,6 @@
 
 using namespace testing_support;
 using namespace dialog_support;
-
-namespace {
-
-struct TemplateItem {
-    DWORD style;
-    short x, y, cx, cy;
-    WORD id;
-    std::wstring cls;  // the class by name, or by atom: 0x80 button, 0x81 edit
-    std::wstring text;
-};
-struct DialogTemplate {
-    DWORD style;
-    short x, y, cx, cy;
-    std::wstring caption;
-    std::vector<TemplateItem> items;
-};
-
-// Reads a name or ordinal of a template: 0, 0xFFFF and an ordinal, or a string.
-const WORD* SkipNameOrOrdinal(const WORD* w, WORD* ordinal = nullptr, std::wstring* name = nullptr) {
-    if (*w == 0xFFFF) {
-        if (ordinal) *ordinal = w[1];
-        return w + 2;
-    }
-    while (*w) {
-        if (name) name->push_back(static_cast<wchar_t>(*w));
-        ++w;
-    }
-    return w + 1;
-}
-
-DialogTemplate ReadTemplate(const char* name) {
-    DialogTemplate t{};
-    HRSRC res = FindResourceA(hInst, name, MAKEINTRESOURCEA(5));
-    if (!res) return t;
-    const auto* head = static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(hInst, res)));
-    t.style = head->style;
-    t.x = head->x;
-    t.y = head->y;
-    t.cx = head->cx;
-    t.cy = head->cy;
-    const WORD* w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(head) + 18);
-    w = SkipNameOrOrdinal(w);                         // menu
-    w = SkipNameOrOrdinal(w);                         // class
-    w = SkipNameOrOrdinal(w, nullptr, &t.caption);    // caption
-    if (t.style & DS_SETFONT) w = SkipNameOrOrdinal(w + 1);  // point size, face
-    for (int i = 0; i < head->cdit; ++i) {
-        const BYTE* p = reinterpret_cast<const BYTE*>(w);
-        p = reinterpret_cast<const BYTE*>((reinterpret_cast<UINT_PTR>(p) + 3) & ~UINT_PTR{3});
-        const auto* item = reinterpret_cast<const DLGITEMTEMPLATE*>(p);
-        TemplateItem it{item->style, item->x, item->y, item->cx, item->cy, item->id, {}, {}};
-        w = reinterpret_cast<const WORD*>(p + 18);
-        WORD atom = 0;
-        w = SkipNameOrOrdinal(w, &atom, &it.cls);
-        if (atom == 0x80) it.cls = L"BUTTON";
-        if (atom == 0x81) it.cls = L"EDIT";
-        for (wchar_t& ch : it.cls) ch = static_cast<wchar_t>(towupper(ch));
-        w = SkipNameOrOrdinal(w, nullptr, &it.text);
-        const WORD extra = *w++;
-        w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(w) + extra);
-        t.items.push_back(it);
-    }
-    return t;
-}
-
-}  // namespace
-
-TEST(TextInputTemplate, HoldsTheEditAndTheThreeButtonsInTabOrder) {
-    ProgramFolder folder;
-    const DialogTemplate t = ReadTemplate("TEXTINPUT");
-    EXPECT_EQ(t.style, 0x80C40080u);
-    EXPECT_EQ(t.x, 17);
-    EXPECT_EQ(t.y, -21);
-    EXPECT_EQ(t.cx, 185);
-    EXPECT_EQ(t.cy, 62);
-    EXPECT_EQ(t.caption, L"テキスト入力");
-
-    const std::vector<TemplateItem> expected = {
-        {0x50B100C4, 1, 3, 146, 57, 301, L"EDIT", L""},
-        {0x50010000, 150, 11, 33, 14, 302, L"BUTTON", L"ﾌｫﾝﾄ"},
-        {0x50030001, 150, 29, 33, 14, IDOK, L"BUTTON", L"OK"},
-        {0x50030000, 150, 46, 33, 14, IDCANCEL, L"BUTTON", L"ｷｬﾝｾﾙ"},
-    };
-    ASSERT_EQ(t.items.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "control " << expected[i].id);
-        const TemplateItem& a = t.items[i];
-        const TemplateItem& e = expected[i];
-        EXPECT_EQ(a.id, e.id);
-        EXPECT_EQ(a.cls, e.cls);
-        EXPECT_EQ(a.text, e.text);
-        EXPECT_EQ(a.style, e.style);
-        EXPECT_EQ(a.x, e.x);
-        EXPECT_EQ(a.y, e.y);
-        EXPECT_EQ(a.cx, e.cx);
-        EXPECT_EQ(a.cy, e.cy);
-    }
-}
 
 TEST(TextInputDialog, OpensAtItsNoteWithTheTextAndEnterAddsALine) {
     ProgramFolder folder;
