@@ -32,6 +32,19 @@ struct BmpShape {
     std::int64_t cutAt = -1;        // -1: not cut; else the file's length
 };
 
+// The shape of a plain file: everything else as BmpShape starts it.
+inline BmpShape Shape(bool fileHeader, std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t table,
+                      std::uint32_t pixels) {
+    BmpShape s;
+    s.fileHeader = fileHeader;
+    s.width = w;
+    s.height = h;
+    s.bits = bits;
+    s.tableEntries = table;
+    s.pixelBytes = pixels;
+    return s;
+}
+
 inline std::uint8_t TableByte(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + 3); }
 // Never zero, so that a zero byte always means "not read".
 inline std::uint8_t PixelByte(std::size_t i) { return static_cast<std::uint8_t>(i % 251 + 1); }

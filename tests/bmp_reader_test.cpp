@@ -30,18 +30,6 @@ struct ReadCase {
     std::uint32_t fromFile;   // leading pixel bytes that come from the file; the rest are zero
 };
 
-BmpShape Shape(bool fileHeader, std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t table,
-               std::uint32_t pixels) {
-    BmpShape s;
-    s.fileHeader = fileHeader;
-    s.width = w;
-    s.height = h;
-    s.bits = bits;
-    s.tableEntries = table;
-    s.pixelBytes = pixels;
-    return s;
-}
-
 template <typename F>
 BmpShape With(BmpShape s, F change) {
     change(s);

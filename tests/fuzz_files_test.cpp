@@ -88,14 +88,9 @@ private:
 std::vector<std::string> BmpSeeds() {
     std::vector<std::string> seeds;
     auto add = [&](bool fileHeader, int w, int h, std::uint16_t bits, std::uint32_t table, std::uint32_t gap) {
-        BmpShape s;
-        s.fileHeader = fileHeader;
-        s.width = w;
-        s.height = h;
-        s.bits = bits;
-        s.tableEntries = table;
+        BmpShape s = Shape(fileHeader, w, h, bits, table,
+                           static_cast<std::uint32_t>((w * bits + 31) / 32 * 4 * (h < 0 ? -h : h)));
         s.gap = gap;
-        s.pixelBytes = static_cast<std::uint32_t>((w * bits + 31) / 32 * 4 * (h < 0 ? -h : h));
         seeds.push_back(BmpFile(s));
     };
     add(false, 33, 2, 1, 2, 0);
