@@ -257,7 +257,9 @@ worker() {  # label display dpi locale slot number
     # its window (and so the desktop) is there.
     local first=${lane_builds_of[$label]%% *}
     local ready="$run/keepalive-$label-$slot"
-    wine "$build/$first/tests/keepalive.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    # The clipboard's errors of the desktop process go to a log of the display.
+    WINEDEBUG=-all,err+clipboard wine "$build/$first/tests/keepalive.exe" "Z:${ready//\//\\}" \
+        </dev/null >/dev/null 2>"$run/logs/wine-$label-$slot.log" &
     local keepalive=$!
     keep_pid "$keepalive"
     if ! wait_for "[ -e '$ready' ]" "kill -0 $keepalive 2>/dev/null" 600; then

@@ -17,10 +17,6 @@ namespace {
 
 constexpr char kDumpFlag[] = "--dump-clipboard-bitmap=";
 
-// What xclip offers reaches the Windows clipboard when Wine next looks at the
-// X selection; give a loaded machine time for that.
-constexpr DWORD kFromXTimeoutMs = 20000;
-
 // Started again with kDumpFlag, this program is the second Windows program:
 // it writes the size and pixels of the clipboard's bitmap to the file named,
 // and ends before any test runs.
@@ -52,35 +48,74 @@ std::string UnixPath(const std::string& windowsPath) {
     return result;
 }
 
-// Runs a shell command on the Unix side and waits (pumping) until it has
-// finished, which it marks with a file.
-bool RunShell(const TempDir& dir, const std::string& command) {
+// Runs a shell script on the Unix side and waits (pumping) until it has
+// finished, which it marks with a file holding its exit status; true when
+// that status is 0. (Wine gives no process handle for a Unix program.)
+bool RunShell(const TempDir& dir, const std::string& script) {
     static int counter = 0;
-    const std::string marker = dir.file("done" + std::to_string(++counter));
-    std::string line = "/bin/sh -c \"" + command + "; touch '" + UnixPath(marker) + "'\"";
+    const std::string name = "shell" + std::to_string(++counter);
+    const std::string marker = dir.file(name + ".status");
+    const std::string body = "(\n" + script + "\n)\necho $? > '" + UnixPath(marker) + ".new'\nmv '" +
+                             UnixPath(marker) + ".new' '" + UnixPath(marker) + "'\n";
+    if (!WriteFileBytes(dir.file(name + ".sh"), body)) return false;
+    std::string line = "/bin/sh \"" + UnixPath(dir.file(name + ".sh")) + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     if (pi.hThread) CloseHandle(pi.hThread);
     if (pi.hProcess) CloseHandle(pi.hProcess);
-    return PumpUntil([&] { return FileExists(marker); }, 10000);
+    if (!PumpUntil([&] { return FileExists(marker); }, 60000)) return false;
+    return ReadFileBytes(marker).rfind("0\n", 0) == 0;
 }
 
+// The two sides meet in Wine's clipboard manager, a thread of Wine's desktop
+// process. When the Windows clipboard changes, it takes the X selection
+// (from whoever has it, whenever it gets to it); when an X client takes the
+// selection, the manager opens the Windows clipboard and brings the new
+// formats over, and drops them for good when the clipboard is open elsewhere
+// at that moment. So the clipboard goes from one side to the other only once
+// the manager has done what the last change asked of it, and no test opens
+// the clipboard while the manager may be bringing something over.
 class XClipboard : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FillClipboard({})); }
+    void SetUp() override { ASSERT_TRUE(TakeSelectionForWindows()) << "X never read the Windows clipboard"; }
     void TearDown() override {
-        FillClipboard({});  // takes the selection back from any xclip
-        if (FileExists(dir_.file("xclip.pid"))) RunShell(dir_, "kill $(cat '" + UnixPath(dir_.file("xclip.pid")) + "') 2>/dev/null");
+        // An xclip that offered exits when it loses the selection.
+        if (!TakeSelectionForWindows() && FileExists(dir_.file("xclip.pid")))
+            RunShell(dir_, "kill $(cat '" + UnixPath(dir_.file("xclip.pid")) + "') 2>/dev/null");
     }
+
+    // Puts a text of its own on the Windows clipboard and waits until X reads
+    // it: then the manager holds the X selection for that change and has
+    // nothing of this test's left to do.
+    bool TakeSelectionForWindows() {
+        static int counter = 0;
+        const std::string marker = "marker " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        if (!FillClipboard({{CF_TEXT, BlockOf(marker + '\0')}})) return false;
+        return RunShell(dir_, "for i in $(seq 300); do\n"
+                              "  [ \"$(xclip -selection clipboard -o 2>/dev/null)\" = '" + marker + "' ] && exit 0\n"
+                              "  sleep 0.05\n"
+                              "done\n"
+                              "exit 1");
+    }
+
     // xclip offers the file's bytes as the clipboard selection until the
-    // selection is taken from it (at most 30 s).
+    // selection is taken from it (at most 60 s); returns once the manager has
+    // brought the offer over to the Windows clipboard.
     bool OfferFromX(const std::string& file, const char* target) {
-        const std::string cmd = "timeout 30 xclip -quiet -selection clipboard -t " + std::string(target) + " -i '" +
-                                UnixPath(file) + "' >/dev/null 2>&1 & echo $! > '" + UnixPath(dir_.file("xclip.pid")) +
+        ClipboardChanges changes;
+        const std::string cmd = "timeout 60 xclip -quiet -selection clipboard -t " + std::string(target) + " -i '" +
+                                UnixPath(file) + "' >/dev/null 2>&1 &\necho $! > '" + UnixPath(dir_.file("xclip.pid")) +
                                 "'";
-        return RunShell(dir_, cmd);
+        if (!RunShell(dir_, cmd)) return false;
+        if (!PumpUntil([&] { return changes.count() > 0; }, 30000)) return false;
+        // The manager, which held the selection, brings the offer over twice
+        // in a row (for the selection it lost and for its new owner); a message
+        // sent to it is answered after both.
+        DWORD_PTR answer = 0;
+        if (HWND manager = GetClipboardOwner()) SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
+        return true;
     }
     ProgramFolder folder_;
     TempDir dir_;
@@ -101,10 +136,9 @@ std::string Utf8FromCodePage932(const std::string& text) {
 TEST_F(XClipboard, JapaneseTextFromXArrivesInCodePage932) {
     const std::string file = dir_.file("text.txt");
     ASSERT_TRUE(WriteFileBytes(file, Utf8FromCodePage932("付箋のテキスト\n二行目 line 2")));
-    ASSERT_TRUE(OfferFromX(file, "UTF8_STRING"));
+    ASSERT_TRUE(OfferFromX(file, "UTF8_STRING")) << "the X selection never reached the clipboard";
     const std::string expected = "付箋のテキスト\r\n二行目 line 2";
-    ASSERT_TRUE(PumpUntil([&] { return ClipboardBytes(CF_TEXT).c_str() == expected; }, kFromXTimeoutMs))
-        << "the X selection never reached the clipboard";
+    ASSERT_EQ(ClipboardBytes(CF_TEXT).c_str(), expected);
 
     HWND note = MakeNote(100, 100, 150, 80);
     PasteClipboardIntoNote(note);
@@ -129,8 +163,8 @@ COLORREF Checks(int x, int y) { return ((x / 4 + y / 3) & 1) ? RGB(255, 128, 0) 
 TEST_F(XClipboard, PictureFromXBecomesAPictureNoteOfItsSize) {
     const std::string file = dir_.file("picture.bmp");
     ASSERT_TRUE(WriteFileBytes(file, bmp_fixtures::Bmp24(37, 23, Checks)));
-    ASSERT_TRUE(OfferFromX(file, "image/bmp"));
-    ASSERT_TRUE(PumpUntil([] { return ClipboardPixels().width == 37; }, kFromXTimeoutMs)) << "no picture came from X";
+    ASSERT_TRUE(OfferFromX(file, "image/bmp")) << "the X selection never reached the clipboard";
+    ASSERT_EQ(ClipboardPixels().width, 37) << "no picture came from X";
 
     HWND note = MakeNote(100, 100, 80, 60);
     PasteClipboardIntoNote(note);
