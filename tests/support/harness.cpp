@@ -350,17 +350,10 @@ std::string ProgramUnderTest() { return BuiltProgram(TAVIMEL_PROGRAM_FILE); }
 ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    // Right after a process was killed Wine now and then refuses the next
-    // start for a moment; a start is tried a few times before it counts as
-    // failed.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::string cmd = "\"" + exe + "\"";
-        if (CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si,
-                           &pi_))
-            return;
+    std::string cmd = "\"" + exe + "\"";
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si, &pi_)) {
+        std::fprintf(stderr, "start of %s failed (error %lu)\n", exe.c_str(), GetLastError());
         pi_ = {};
-        std::fprintf(stderr, "start of %s refused (error %lu), trying again\n", exe.c_str(), GetLastError());
-        Sleep(200);
     }
 }
 
