@@ -259,6 +259,7 @@ private:
     bool PlanCopy();
     bool PlanPeel();
     void MenuChoice(HWND note, UINT command);
+    POINT PressPoint(HWND note, POINT at, POINT otherwise);
     bool PutOnClipboard(UINT format, HANDLE data);
 
     const int operations_;
@@ -279,17 +280,32 @@ private:
     int texts_ = 0;
     int colours_ = 0;
     int zooms_ = 0;
+    HWND lastPressed_ = nullptr;
+    POINT lastPress_{};
     TimerTicks ticks_;
     std::vector<soak::Sample> noise_;
     soak::Sample atThousand_;
     soak::Sample first_;
 };
 
+// A text of the program's (code page 932) as the console shows it (UTF-8).
+std::string Printable(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    std::string utf8(4 * text.size() + 4, '\0');
+    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, nullptr);
+    utf8.resize(m > 0 ? m : 0);
+    return utf8;
+}
+
 void Session::Fail(const std::string& why, HWND dialog) {
     std::printf("soak: operation %d (%s, step %zu of %zu) %s", done_ + 1, name_, next_ + 1, steps_.size(),
                 why.c_str());
     if (dialog)
-        std::printf("; open: \"%s\" \"%s\"", WindowText(dialog).c_str(), ItemText(dialog, 0xFFFF).c_str());
+        std::printf("; open: \"%s\" \"%s\"", Printable(WindowText(dialog)).c_str(),
+                    Printable(ItemText(dialog, 0xFFFF)).c_str());
     std::printf("\n");
     std::fflush(stdout);
     failed_ = true;
@@ -390,6 +406,17 @@ void Session::Tick(HWND dialog) {
     }
 }
 
+// Where the next left press on the note goes: `at`, unless a press there
+// would make a double click with the last one (same window, less than two
+// pixels apart; its time is not looked at), then `otherwise`, in the same
+// zone of the note.
+POINT Session::PressPoint(HWND note, POINT at, POINT otherwise) {
+    const bool close = note == lastPressed_ && std::abs(at.x - lastPress_.x) < 2 && std::abs(at.y - lastPress_.y) < 2;
+    lastPressed_ = note;
+    lastPress_ = close ? otherwise : at;
+    return lastPress_;
+}
+
 HWND Session::PickNote(const std::function<bool(HWND)>& fits) {
     std::vector<HWND> candidates;
     for (HWND h : grid_)
@@ -440,7 +467,8 @@ bool Session::PlanEditText() {
     const std::string text = kTexts[texts_++ % std::size(kTexts)];
     if (turns_[note]++ % 2 == 0) {
         const RECT r = RectOf(note);
-        const POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const POINT at = PressPoint(note, middle, {middle.x + 4, middle.y + 4});
         steps_.push_back(Do([note, at] {
             Raise(note);
             MouseMoveTo(at.x, at.y);
@@ -477,8 +505,11 @@ bool Session::PlanDrag(bool size) {
     if (!note) return false;
     const RECT r = RectOf(note);
     const bool back = turns_[note]++ % 2 != 0;
-    const POINT press = size ? ScreenPoint(note, r.right - r.left - 3, r.bottom - r.top - 3)
-                             : ScreenPoint(note, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    // The bottom-right corner zone is the last 7 pixels of each edge.
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const POINT press = size ? PressPoint(note, ScreenPoint(note, w - 3, h - 3), ScreenPoint(note, w - 6, h - 6))
+                             : PressPoint(note, ScreenPoint(note, w / 2, h / 2), ScreenPoint(note, w / 2 + 4, h / 2 + 4));
     const int dx = (back ? -1 : 1) * (size ? 20 : 25);
     const int dy = (back ? -1 : 1) * (size ? 14 : 18);
     steps_.push_back(Do([note, press] {

@@ -40,9 +40,8 @@ start_xvfb() {
     local n=$1 geometry=$2 ready="$run/display-$1"
     : > "$ready"
     Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -displayfd 3 3>"$ready" >/dev/null 2>&1 &
-    local pid=$!
-    keep_pid "$pid"
-    wait_for "[ -s '$ready' ]" "kill -0 $pid" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
+    keep_pid $!
+    wait_for "[ -s '$ready' ]" "kill -0 $!" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
 }
 
 # ---------------------------------------------------------------------------
@@ -54,7 +53,10 @@ mkdir -p "$run/logs"
 : > "$run/prefixes"
 : > "$run/mounts"
 : > "$run/results"
-keep_pid() { echo "$1" >> "$run/pids"; }
+keep_pid() {  # a server or program of this run, ended with it
+    echo "$1" >> "$run/pids"
+    last_pid=$1
+}
 
 # Polls CONDITION (a shell test) every 0.1 s, at most TRIES times, while ALIVE
 # (a shell test) holds; for events a script cannot wait on otherwise.
@@ -126,9 +128,11 @@ template_log="$run/template.log"
     n=$((num + slots_wanted))
     free_display "$n"
     start_xvfb "$n" 1024x768x24 || exit 1
+    server=$last_pid
     DISPLAY=":$n" WINEPREFIX=$template "$root/scripts/prefix.sh" "$template" 96 || exit 1
     WINEPREFIX=$template wineserver -k 2>/dev/null
     WINEPREFIX=$template wineserver -w 2>/dev/null
+    kill "$server"
     exit 0
 ) > "$template_log" 2>&1 &
 template_job=$!
@@ -177,15 +181,17 @@ if [ "$listed" -eq 0 ] && ! grep -q '^fail' "$run/results"; then
     exit 1
 fi
 
-# Displays for each lane: one at least, the rest shared by the work it has.
+# Displays for each lane with work: one at least, the rest shared by the work.
 declare -A lane_slots
 used=0
-for label in "${labels[@]}"; do lane_slots[$label]=1; used=$((used + 1)); done
+for label in "${labels[@]}"; do
+    if [ -s "$run/queue-$label" ]; then lane_slots[$label]=1; used=$((used + 1)); else lane_slots[$label]=0; fi
+done
 while [ "$used" -lt "$slots_wanted" ]; do
     best= ; best_share=-1
     for label in "${labels[@]}"; do
         items=$(wc -l < "$run/queue-$label")
-        [ "${lane_slots[$label]}" -lt "$items" ] || continue
+        [ "${lane_slots[$label]}" -gt 0 ] && [ "${lane_slots[$label]}" -lt "$items" ] || continue
         share=$(( ${lane_work[$label]} * 1000 / ${lane_slots[$label]} ))
         [ "$share" -gt "$best_share" ] && { best=$label; best_share=$share; }
     done
@@ -229,15 +235,21 @@ worker() {  # label display dpi locale slot number
     local queue="$run/queue-$label" next="$run/next-$label"
     export LANG=$locale LC_ALL=$locale
 
+    # A display that cannot run tests fails the run, though the others of
+    # its lane take its share.
+    given_up() {
+        echo "fail $label display-:$n 0" >> "$run/results"
+        echo "test: $1" | report
+    }
     free_display "$n"
     if ! "start_$kind" "$n" "$geometry"; then
-        echo "test: the $label lane's display :$n ($display) did not start" | report
+        given_up "the $label lane's display :$n ($display) did not start"
         return 1
     fi
     export DISPLAY=":$n" WINEPREFIX=$prefix
     echo "$prefix" >> "$run/prefixes"
     if ! slot_prefix "$prefix" "$dpi"; then
-        echo "test: the Wine prefix $prefix could not be made" | report
+        given_up "the Wine prefix $prefix could not be made"
         return 1
     fi
 
@@ -263,7 +275,7 @@ worker() {  # label display dpi locale slot number
     local keepalive=$!
     keep_pid "$keepalive"
     if ! wait_for "[ -e '$ready' ]" "kill -0 $keepalive 2>/dev/null" 600; then
-        echo "test: Wine did not start on display :$n (prefix $prefix)" | report
+        given_up "Wine did not start on display :$n (prefix $prefix)"
         return 1
     fi
 
@@ -301,7 +313,7 @@ started=$EPOCHREALTIME
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
     lane_builds_of[$label]=${lane_builds[$i]}
-    echo "=== $label: ${lane_builds[$i]} on ${lane_slots[$label]} display(s) ${lane_display[$i]#*:} at ${lane_dpi[$i]} dpi, ${lane_locale[$i]}"
+    [ "${lane_slots[$label]}" -gt 0 ] && echo "=== $label: ${lane_builds[$i]} on ${lane_slots[$label]} display(s) ${lane_display[$i]#*:} at ${lane_dpi[$i]} dpi, ${lane_locale[$i]}"
 done
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
@@ -324,7 +336,7 @@ done
 
 # The times of this run become the costs of the next.
 {
-    awk '$4 != "(no-tests)" { print $2, $3, $4, $5 }' "$run/results"
+    awk '$4 != "(no-tests)" && $3 !~ /^display-/ { print $2, $3, $4, $5 }' "$run/results"
     awk 'NR == FNR { seen[$2 " " $3 " " $4] = 1; next } !(($1 " " $2 " " $3) in seen)' "$run/results" "$times"
 } > "$times.new" && mv "$times.new" "$times"
 
@@ -337,6 +349,6 @@ if [ "$failed" -gt 0 ]; then
     echo "(logs in $run/logs)"
 fi
 echo
-echo "test: the tests took $elapsed s on $((n - num)) displays from :$num"
+echo "test: the tests took $elapsed s on $((n - num)) display(s) from :$num"
 echo "Tavimel tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
