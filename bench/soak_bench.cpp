@@ -11,7 +11,9 @@
 // thread timer of the program's own thread: moves and sizes by real mouse
 // input through the system's loops, commands as the note menu posts them (one
 // in four auto-zoom changes through the real menu), dialogs filled in and
-// closed while they are open. An argument gives another number of operations.
+// closed while they are open. Arguments give another number of operations
+// and the names of the only operations to do (a comma list, e.g.
+// "paste text,peel off"), to find which one makes something grow.
 #include <windows.h>
 
 #include <algorithm>
@@ -233,7 +235,7 @@ Step Try(std::function<bool()> action) {
 
 class Session {
 public:
-    explicit Session(int operations) : operations_(operations) {}
+    Session(int operations, std::string only) : operations_(operations), only_(std::move(only)) {}
 
     void Tick(HWND dialog);
     bool failed() const { return failed_; }
@@ -263,6 +265,7 @@ private:
     bool PutOnClipboard(UINT format, HANDLE data);
 
     const int operations_;
+    const std::string only_;  // empty: all operations
     int done_ = 0;
     bool started_ = false;
     bool closing_ = false;
@@ -323,7 +326,7 @@ void Session::Start() {
     }
     started_ = true;
     sessionStart_ = GetTickCount();
-    std::printf("soak: %zu notes loaded, %d operations\n", grid_.size(), operations_);
+    std::printf("soak: %zu notes loaded, %d operations%s%s\n", grid_.size(), operations_, only_.empty() ? "" : ": only ", only_.c_str());
     first_ = soak::TakeSample(0);
     noise_.push_back(first_);
     soak::PrintSample("start", first_);
@@ -351,7 +354,7 @@ void Session::Summarise() {
                 1000.0 * seconds / std::max(done_, 1), ticks_.count(hWndMain, IDT_AUTOSAVE));
     for (const auto& [name, count] : counts_) std::printf("%s %d, ", name.c_str(), count);
     std::printf("\n");
-    if (done_ < kSampleEvery) return;
+    if (done_ <= kSampleEvery) return;
     SIZE_T low = noise_.front().privateBytes;
     SIZE_T high = low;
     int gdiLow = noise_.front().gdi.total, gdiHigh = gdiLow, userLow = noise_.front().user.total, userHigh = userLow;
@@ -365,9 +368,9 @@ void Session::Summarise() {
     }
     const double noise = (high - low) / 1048576.0;
     const double growth = (static_cast<double>(end.privateBytes) - static_cast<double>(atThousand_.privateBytes)) / 1048576.0;
-    std::printf("soak: from 1,000 to %d operations private memory %+.2f MB (first thousand: %.2f MB apart), "
+    std::printf("soak: from 1,000 to %d operations private memory %+.2f MB (%+.3f MB per 1,000; first thousand: %.2f MB apart), "
                 "GDI objects %+d (first thousand: %d to %d), USER objects %+d (first thousand: %d to %d): %s\n",
-                done_, growth, noise, end.gdi.total - atThousand_.gdi.total, gdiLow, gdiHigh,
+                done_, growth, growth * kSampleEvery / (done_ - kSampleEvery), noise, end.gdi.total - atThousand_.gdi.total, gdiLow, gdiHigh,
                 end.user.total - atThousand_.user.total, userLow, userHigh,
                 growth <= noise && end.gdi.total <= gdiHigh && end.user.total <= userHigh
                     ? "no growth beyond the noise"
@@ -444,19 +447,28 @@ void Session::Plan() {
         {"copy", 10, &Session::PlanCopy},
         {"peel off", 14, &Session::PlanPeel},
     };
+    auto wanted = [this](const Kind& k) {
+        return only_.empty() || ("," + only_ + ",").find("," + std::string(k.name) + ",") != std::string::npos;
+    };
     int total = 0;
-    for (const Kind& k : kinds) total += k.weight;
+    for (const Kind& k : kinds)
+        if (wanted(k)) total += k.weight;
+    if (total == 0) Fail("has no operation named in \"" + only_ + "\"", nullptr);
     // An operation that has nothing to work on now (no note made to peel,
     // enough made already) gives way to another.
-    do {
+    for (int tries = 0; tries < 10000; ++tries) {
         int pick = static_cast<int>(random_() % total);
         const Kind* kind = kinds;
-        while (pick >= kind->weight) pick -= (kind++)->weight;
+        while (!wanted(*kind) || pick >= kind->weight) {
+            if (wanted(*kind)) pick -= kind->weight;
+            ++kind;
+        }
         name_ = kind->name;
         steps_.clear();
         next_ = 0;
         if ((this->*kind->plan)()) return;
-    } while (true);
+    }
+    Fail("found nothing to do", nullptr);
 }
 
 // Edits a text through the text dialog, opened by a double click (real
@@ -699,8 +711,8 @@ bool Session::PlanPeel() {
 }
 
 // The copy of the benchmark in its folder: the program itself, driven.
-int RunSession(int operations) {
-    Session session(operations);
+int RunSession(int operations, const char* only) {
+    Session session(operations, only);
     ModalDriver driver([&session](HWND dialog) { session.Tick(dialog); }, kTickMs);
     const int code = TavimelMain(GetModuleHandleA(nullptr), nullptr);
     return session.failed() ? 2 : code;
@@ -709,8 +721,9 @@ int RunSession(int operations) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], kSessionFlag) == 0) return RunSession(std::atoi(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], kSessionFlag) == 0) return RunSession(std::atoi(argv[2]), argc >= 4 ? argv[3] : "");
     const int operations = argc >= 2 ? std::atoi(argv[1]) : kDefaultOperations;
+    const std::string only = argc >= 3 ? argv[2] : "";
 
     TempDir dir;
     char self[MAX_PATH];
@@ -723,7 +736,7 @@ int main(int argc, char** argv) {
     WriteFileBytes(dir.file(kIniFileName), "[Config]\r\nAutoSave=1\r\nSaveTime=1\r\nWaitTime=0\r\n");
     WriteFileBytes(dir.file(kDataFileName), FixtureDataFile());
 
-    std::string line = "\"" + program + "\" " + kSessionFlag + " " + std::to_string(operations);
+    std::string line = "\"" + program + "\" " + kSessionFlag + " " + std::to_string(operations) + " \"" + only + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
