@@ -326,7 +326,8 @@ void Session::Start() {
     }
     started_ = true;
     sessionStart_ = GetTickCount();
-    std::printf("soak: %zu notes loaded, %d operations%s%s\n", grid_.size(), operations_, only_.empty() ? "" : ": only ", only_.c_str());
+    std::printf("soak: %zu notes loaded, %d operations%s%s\n", grid_.size(), operations_,
+                only_.empty() ? "" : ": only ", only_.c_str());
     first_ = soak::TakeSample(0);
     noise_.push_back(first_);
     soak::PrintSample("start", first_);
@@ -367,14 +368,16 @@ void Session::Summarise() {
         userHigh = std::max(userHigh, s.user.total);
     }
     const double noise = (high - low) / 1048576.0;
-    const double growth = (static_cast<double>(end.privateBytes) - static_cast<double>(atThousand_.privateBytes)) / 1048576.0;
-    std::printf("soak: from 1,000 to %d operations private memory %+.2f MB (%+.3f MB per 1,000; first thousand: %.2f MB apart), "
-                "GDI objects %+d (first thousand: %d to %d), USER objects %+d (first thousand: %d to %d): %s\n",
-                done_, growth, growth * kSampleEvery / (done_ - kSampleEvery), noise, end.gdi.total - atThousand_.gdi.total, gdiLow, gdiHigh,
-                end.user.total - atThousand_.user.total, userLow, userHigh,
-                growth <= noise && end.gdi.total <= gdiHigh && end.user.total <= userHigh
-                    ? "no growth beyond the noise"
-                    : "GROWS beyond the noise");
+    const double growth =
+        (static_cast<double>(end.privateBytes) - static_cast<double>(atThousand_.privateBytes)) / 1048576.0;
+    std::printf(
+        "soak: from 1,000 to %d operations private memory %+.2f MB (%+.3f MB per 1,000; first thousand: "
+        "%.2f MB apart), GDI objects %+d (first thousand: %d to %d), USER objects %+d (first thousand: %d to %d): "
+        "%s\n",
+        done_, growth, growth * kSampleEvery / (done_ - kSampleEvery), noise, end.gdi.total - atThousand_.gdi.total,
+        gdiLow, gdiHigh, end.user.total - atThousand_.user.total, userLow, userHigh,
+        growth <= noise && end.gdi.total <= gdiHigh && end.user.total <= userHigh ? "no growth beyond the noise"
+                                                                                  : "GROWS beyond the noise");
     std::fflush(stdout);
 }
 
@@ -520,8 +523,9 @@ bool Session::PlanDrag(bool size) {
     // The bottom-right corner zone is the last 7 pixels of each edge.
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    const POINT press = size ? PressPoint(note, ScreenPoint(note, w - 3, h - 3), ScreenPoint(note, w - 6, h - 6))
-                             : PressPoint(note, ScreenPoint(note, w / 2, h / 2), ScreenPoint(note, w / 2 + 4, h / 2 + 4));
+    const POINT press =
+        size ? PressPoint(note, ScreenPoint(note, w - 3, h - 3), ScreenPoint(note, w - 6, h - 6))
+             : PressPoint(note, ScreenPoint(note, w / 2, h / 2), ScreenPoint(note, w / 2 + 4, h / 2 + 4));
     const int dx = (back ? -1 : 1) * (size ? 20 : 25);
     const int dy = (back ? -1 : 1) * (size ? 14 : 18);
     steps_.push_back(Do([note, press] {
@@ -721,7 +725,8 @@ int RunSession(int operations, const char* only) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], kSessionFlag) == 0) return RunSession(std::atoi(argv[2]), argc >= 4 ? argv[3] : "");
+    if (argc >= 3 && std::strcmp(argv[1], kSessionFlag) == 0)
+        return RunSession(std::atoi(argv[2]), argc >= 4 ? argv[3] : "");
     const int operations = argc >= 2 ? std::atoi(argv[1]) : kDefaultOperations;
     const std::string only = argc >= 3 ? argv[2] : "";
 

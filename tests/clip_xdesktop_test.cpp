@@ -114,7 +114,8 @@ protected:
         // in a row (for the selection it lost and for its new owner); a message
         // sent to it is answered after both.
         DWORD_PTR answer = 0;
-        if (HWND manager = GetClipboardOwner()) SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
+        if (HWND manager = GetClipboardOwner())
+            SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
         return true;
     }
     ProgramFolder folder_;
