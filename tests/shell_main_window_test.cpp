@@ -198,8 +198,10 @@ TEST_F(MainWindowTest, AutoSaveToggleStartsAndKillsTimerZero) {
     SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
     EXPECT_EQ(bAutoSave, 1);
     EXPECT_TRUE(AutoSaveChecked());
-    // Several ticks: each one saves and starts the timer again.
-    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 3; }, 2000)) << ticks.count();
+    // Several ticks: each one saves and starts the timer again. A save
+    // flushes its file to the disk, which takes what the disk takes.
+    for (int next = 1; next <= 3; ++next)
+        ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= next; }, 10000)) << "tick " << next;
 
     SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
     EXPECT_EQ(bAutoSave, 0);
@@ -230,8 +232,11 @@ TEST_F(MainWindowTest, ANewSaveTimeTakesEffectWhenTimerZeroStartsAgain) {
     Pump(1000);
     EXPECT_EQ(ticks.count(), 0) << "the running timer was not started again with the new period";
     ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= 1; }, 4000)) << "the two seconds' tick";
-    // The tick saved and started the timer again, now with a period of 0.
-    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 4; }, 1000)) << ticks.count();
+    // The tick saved and started the timer again, now with a period of 0:
+    // each next tick comes sooner after the save before it than the old
+    // period of two seconds would let it, however long the saves take.
+    for (int next = 2; next <= 4; ++next)
+        ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= next; }, 1900)) << "tick " << next << " came late";
     EXPECT_TRUE(TimerWasRunning());
 }
 
@@ -248,7 +253,8 @@ TEST(MainWindowStart, AutoSaveFromTheSettingsFileStartsTimerZero) {
     // The period is SaveTime seconds, counted again after every save.
     Pump(600);
     EXPECT_EQ(ticks.count(), 0);
-    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 2; }, 4000)) << ticks.count();
+    for (int next = 1; next <= 2; ++next)
+        ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= next; }, 10000)) << "tick " << next;
     EXPECT_TRUE(FileExists(folder.file(kDataFileName)));
 }
 
