@@ -14,7 +14,7 @@ add_custom_command(
 add_custom_target(tavimel_resources DEPENDS ${TAVIMEL_RES_GEN}/tavimel.ico ${TAVIMEL_RES_GEN}/def1.cur)
 
 set(TAVIMEL_RESOURCE_SOURCES ${CMAKE_SOURCE_DIR}/resources/tavimel.rc)
-set(TAVIMEL_RESOURCE_DEPENDS "${TAVIMEL_RES_GEN}/tavimel.ico;${TAVIMEL_RES_GEN}/def1.cur;${CMAKE_SOURCE_DIR}/resources/tavimel.manifest;${CMAKE_SOURCE_DIR}/resources/dialogs.rc")
+set(TAVIMEL_RESOURCE_DEPENDS "${TAVIMEL_RES_GEN}/tavimel.ico;${TAVIMEL_RES_GEN}/def1.cur;${CMAKE_SOURCE_DIR}/resources/tavimel.manifest;${CMAKE_SOURCE_DIR}/resources/dialogs.rc;${CMAKE_SOURCE_DIR}/resources/version.rc;${TAVIMEL_GENERATED}/tavimel_version.h")
 # Source properties hold per directory: tests/ sets them again for its module.
 set_source_files_properties(${TAVIMEL_RESOURCE_SOURCES} PROPERTIES OBJECT_DEPENDS "${TAVIMEL_RESOURCE_DEPENDS}")
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I ${TAVIMEL_RES_GEN} -I ${CMAKE_SOURCE_DIR}")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I ${TAVIMEL_RES_GEN} -I ${TAVIMEL_GENERATED} -I ${CMAKE_SOURCE_DIR}")

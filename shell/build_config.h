@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "shell/win16_records.h"
+#include "tavimel_version.h"
 
 #ifndef TAVIMEL_WIN16
 #define TAVIMEL_WIN16 0
@@ -20,7 +21,8 @@ namespace build {
 inline constexpr bool kWin16 = TAVIMEL_WIN16 != 0;
 
 // Captions that name the build.
-inline constexpr const char* kMainCaption = kWin16 ? "Tavimel V1.41" : "Tavimel V1.41(32)";
+inline constexpr const char* kMainCaption =
+    kWin16 ? "Tavimel V" TAVIMEL_VERSION_TEXT : "Tavimel V" TAVIMEL_VERSION_TEXT "(32)";
 inline constexpr const char* kPeelCaption = kWin16 ? "Tavimel" : "Tavimel(32)";
 
 // The longest period the platform's timer takes in one arming.
