@@ -28,6 +28,11 @@ have_pkg locales || need+=(locales)
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_cmd python3 || need+=(python3)
+# The release: desktop entries are checked, the zip is unpacked as a user
+# would, the README's picture gets a desktop colour behind it.
+have_cmd desktop-file-validate || need+=(desktop-file-utils)
+have_cmd unzip || need+=(unzip)
+have_cmd xsetroot || need+=(x11-xserver-utils)
 
 if [ ${#need[@]} -gt 0 ]; then
     echo "setup: installing ${need[*]}"

@@ -1,5 +1,7 @@
-# Sourced: the environment every Wine run of the project uses.
+# Sourced: the environment every Wine run of the project uses. Wine is kept
+# from putting menu entries and file types of its own into the user's desktop
+# (winemenubuilder), and from offering to install Mono and Gecko.
 export LANG=ja_JP.UTF-8
 export LC_ALL=ja_JP.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
