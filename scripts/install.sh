@@ -84,13 +84,17 @@ do_install() {
     esac
 }
 
-# A wineserver runs for the prefix while anything runs in it: Wine keeps its
-# socket in a folder named for the prefix's device and inode.
+# A wineserver runs for the prefix while anything runs in it; it works in a
+# folder named for the prefix's device and inode (server-DEV-INODE).
 prefix_in_use() {
     [ -d "$tavimel_prefix" ] || return 1
-    local dev ino
+    local dev ino want pid
     read -r dev ino < <(stat -c '%d %i' "$tavimel_prefix")
-    [ -S "$(printf '/tmp/.wine-%d/server-%x-%x/socket' "$(id -u)" "$dev" "$ino")" ]
+    want=$(printf 'server-%x-%x' "$dev" "$ino")
+    for pid in $(pgrep -u "$(id -u)" wineserver); do
+        [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$want" ] && return 0
+    done
+    return 1
 }
 
 do_uninstall() {
