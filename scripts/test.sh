@@ -98,6 +98,16 @@ if [ ! -d "$build/wineprefix-alt" ] && [ -f "$build/wineprefix/.tavimel-ready" ]
 fi
 run_in "$build/wineprefix-alt" 120 "$((num + 1))" 640x480x24 alt
 
+# Whole-program tests of the release, written as scripts (tests/*_test.sh):
+# once, after the suites; they may use display num + 3. Exit 77: skipped.
+for script in "$root"/tests/*_test.sh; do
+    name=$(basename "$script" .sh)
+    if [ -n "${TESTS:-}" ] && ! grep -qE -- "$TESTS" <<<"$name"; then continue; fi
+    echo "=== $name"
+    env -u WINEPREFIX BUILD="$build" DISPLAY_NUM=$((num + 3)) "$script"
+    case $? in 0) passed=$((passed + 1)) ;; 77) ;; *) failed=$((failed + 1)) ;; esac
+done
+
 echo
 echo "Tavimel tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
