@@ -73,9 +73,11 @@ fi
 
 if [ ! -e "$home/Tavimel.Dat" ] && [ -f "$maker" ]; then
     # The maker writes the file next to itself, with the program's own code.
+    # Like Tavimel, it runs in a session of its own: Wine's desktop process,
+    # which it may start for Tavimel to go on using, must not get a Ctrl-C.
     scratch=$(mktemp -d)
     cp "$maker" "$scratch/make_welcome.exe"
-    if (cd "$scratch" && wine make_welcome.exe </dev/null >/dev/null 2>&1); then
+    if (cd "$scratch" && setsid -w wine make_welcome.exe </dev/null >/dev/null 2>&1); then
         mv -n "$scratch/Tavimel.Dat" "$home/Tavimel.Dat"
         echo "tavimel: two welcome notes are in $home"
     else

@@ -3,10 +3,10 @@
 # HOME (with a space in its path) and on a display of the test's own: the
 # launcher on the PATH, the desktop entry and the icons; the first start
 # makes Tavimel's Wine prefix and shows the two welcome notes; a second
-# start ends at once; the autostart entry comes and goes; a TERM signal and
-# an uninstall while Tavimel runs both end it with its notes saved; and
-# uninstall leaves nothing behind but the notes. Then an install into a
-# staging folder (PREFIX, DESTDIR) names the final paths.
+# start ends at once; the autostart entry comes and goes; Ctrl-C, a TERM
+# signal and an uninstall while Tavimel runs all end it with its notes
+# saved; and uninstall leaves nothing behind but the notes. Then an install
+# into a staging folder (PREFIX, DESTDIR) names the final paths.
 #
 # BUILD names the build folder, DISPLAY_NUM the display the test may use.
 set -uo pipefail
@@ -49,11 +49,19 @@ valid_entry() {
     local report
     report=$(desktop-file-validate "$1" 2>&1) && [ -z "$report" ] || { echo "$report"; return 1; }
 }
+# Started as from a terminal: a process group of its own (Ctrl-C reaches the
+# whole group) in which SIGINT is not ignored, as it is for "&" in a script.
 start_launcher() {  # log name; sets launcher
-    tavimel >"$scratch/$1.log" 2>&1 &
+    python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.setpgrp()
+os.execvp(sys.argv[1], sys.argv[1:])' tavimel >"$scratch/$1.log" 2>&1 &
     launcher=$!
     launchers+=("$launcher")
 }
+# Saving writes the settings file too: its coming back shows a save.
+forget_settings() { rm -f "$notes/TAVIMEL.INI"; }
+saved() { test -s "$notes/TAVIMEL.INI"; }
 
 echo "make install, into the user's own folders"
 if ! make -s -C "$root" --no-print-directory install >"$scratch/install.log" 2>&1; then
@@ -99,12 +107,23 @@ check "the autostart entry is gone" test ! -e "$autostart"
 check "--autostart off again succeeds" logged /dev/null tavimel --autostart off
 check "--autostart with no state is refused" test "$(tavimel --autostart >/dev/null 2>&1; echo $?)" = 2
 
-echo "a TERM signal, as at logout"
-# Saving writes the settings file too: its coming back shows the save.
-rm -f "$notes/TAVIMEL.INI"
-kill -TERM "$first"
+# The first start also started Wine's desktop process, which Tavimel goes on
+# to use; Ctrl-C must not reach it.
+echo "Ctrl-C after the first start"
+forget_settings
+kill -INT -- "-$first"
 wait_for "the launcher ends" 60 ended "$first"
-check "Tavimel saved its notes as it ended" test -s "$notes/TAVIMEL.INI"
+check "Tavimel saved its notes as it ended" saved
+check_eq "no note shows" "$(shown_notes)" 0
+
+echo "a TERM signal, as at logout"
+start_launcher again
+again=$launcher
+wait_for "the notes show again" 120 notes_shown 2
+forget_settings
+kill -TERM "$again"
+wait_for "the launcher ends" 60 ended "$again"
+check "Tavimel saved its notes as it ended" saved
 check_eq "no note shows" "$(shown_notes)" 0
 
 echo "make uninstall while Tavimel runs"
@@ -112,10 +131,10 @@ check "the autostart entry is back" logged /dev/null tavimel --autostart on
 start_launcher third
 third=$launcher
 wait_for "the notes show again" 120 notes_shown 2
-rm -f "$notes/TAVIMEL.INI"
+forget_settings
 check "make uninstall succeeds" logged "$scratch/uninstall.log" make -s -C "$root" --no-print-directory uninstall
 wait_for "Tavimel has ended" 60 ended "$third"
-check "it saved its notes first" test -s "$notes/TAVIMEL.INI"
+check "it saved its notes first" saved
 left=$(cd "$HOME" && find . \( -type f -o -type l \) ! -path './.local/share/tavimel/*' | sort)
 check_eq "nothing is left outside the notes folder" "$left" ""
 check "the program's copy is gone" test ! -e "$notes/Tavimel.exe"
