@@ -3,9 +3,11 @@
 # display (Xvfb, 1024 x 768, 24 bits), with a persistent wineserver, in a test
 # prefix under the build folder, for each program (32-bit, the 16-bit profile,
 # 64-bit). Tests labelled "alt" run on a 640 x 480
-# display at 120 dpi. Exits non-zero when any test fails.
+# display at 120 dpi; those labelled "western" run again in a prefix of their
+# own under en_US.UTF-8 (code page 1252). Exits non-zero when any test fails.
 #
-# BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one),
+# BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one,
+# western the one after),
 # CONFIGS (default "w32 w16p w64"), and TESTS (a ctest -R regex) may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,10 +75,11 @@ run_ctest() {  # build dir, label
     rm -f "$log"
 }
 
-run_in() {  # prefix, dpi, display number, geometry, label
+run_in() {  # prefix, dpi, display number, geometry, label[, locale]
     local prefix=$1 dpi=$2 n=$3 geometry=$4 label=$5
     start_display "$n" "$geometry" || { failed=$((failed + 1)); return; }
-    export DISPLAY=":$n" WINEPREFIX=$prefix
+    export DISPLAY=":$n" WINEPREFIX=$prefix TAVIMEL_LOCALE=${6:-ja_JP.UTF-8}
+    export LANG=$TAVIMEL_LOCALE LC_ALL=$TAVIMEL_LOCALE
     "$root/scripts/prefix.sh" "$prefix" "$dpi"
     prefixes+=("$prefix")
     wineserver -p >/dev/null 2>&1
@@ -97,6 +100,11 @@ if [ ! -d "$build/wineprefix-alt" ] && [ -f "$build/wineprefix/.tavimel-ready" ]
     cp -a "$build/wineprefix" "$build/wineprefix-alt"
 fi
 run_in "$build/wineprefix-alt" 120 "$((num + 1))" 640x480x24 alt
+# A Western Windows: the same programs, their texts read through code page
+# 1252. The prefix is made in that locale, not copied from a Japanese one,
+# whose interface fonts would ask for the Japanese character set.
+export TAVIMEL_CODE_PAGE=1252
+run_in "$build/wineprefix-en" 96 "$((num + 2))" 1024x768x24 western en_US.UTF-8
 
 echo
 echo "Tavimel tests: $passed passed, $failed failed"
