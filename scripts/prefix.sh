@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # prefix.sh PREFIX [LOGPIXELS]: makes a Wine prefix for the project's own
 # runs (never the user's ~/.wine), once, with the settings tests rely on:
-# no managed windows, no crash dialog, and the given logical dpi. The prefix
-# is made in the locale of wine-env.sh (TAVIMEL_LOCALE).
+# no managed windows, no crash dialog, and the given logical dpi, in the
+# locale of wine-env.sh (TAVIMEL_LOCALE).
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
@@ -17,24 +17,40 @@ if [ ! -f "$prefix/.tavimel-ready" ]; then
     wineserver -w
     touch "$prefix/.tavimel-booted"
 fi
-ready="$dpi $LANG"
-if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$ready" ]; then
+if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$dpi" ]; then
     reg=$(mktemp --suffix=.reg)
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi" > "$reg"
-    case "$LANG" in
-        ja_*) ;;
-        *)
-            # A Western Windows draws Japanese in its interface fonts (Tahoma
-            # and the others) through their font links to MS UI Gothic; Wine
-            # has those links but not the font, and draws boxes. IPA P Gothic,
-            # proportional as MS UI Gothic is, stands in for it. A Japanese
-            # prefix needs none: its interface fonts ask for the Japanese
-            # character set, which the IPA fonts serve directly.
-            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n' >> "$reg"
-            ;;
-    esac
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
     wineserver -w
     rm -f "$reg"
-    echo "$ready" > "$prefix/.tavimel-ready"
+    echo "$dpi" > "$prefix/.tavimel-ready"
 fi
+
+# A prefix is booted in a Japanese locale; one that runs in another (a
+# Western Windows, code page 1252) is made what such a Windows is, once.
+locale_mark="$prefix/.tavimel-locale"
+case "$LANG" in
+    ja_*) ;;
+    *)
+        if [ "$(cat "$locale_mark" 2>/dev/null)" != "$LANG" ]; then
+            reg=$(mktemp --suffix=.reg)
+            # The interface fonts that the boot stored ask for the Japanese
+            # character set; without them the system takes its own locale's.
+            # A Western Windows draws Japanese in those fonts (Tahoma and the
+            # others) through their font links to MS UI Gothic: Wine has the
+            # links but not the font, and would draw boxes. IPA P Gothic,
+            # proportional as MS UI Gothic is, stands in for it.
+            {
+                printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics]\r\n'
+                for font in CaptionFont SmCaptionFont MenuFont StatusFont MessageFont IconFont; do
+                    printf '"%s"=-\r\n' "$font"
+                done
+                printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n'
+            } > "$reg"
+            wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+            wineserver -w
+            rm -f "$reg"
+            echo "$LANG" > "$locale_mark"
+        fi
+        ;;
+esac
