@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, once: the mingw-w64 cross
-# compilers, Wine (32- and 64-bit), a virtual X display, the Japanese and a Western
-# locale, the Japanese fonts, GoogleTest's sources. Quick when everything is there.
+# compilers, Wine (32- and 64-bit), a virtual X display, the Japanese and a
+# Western locale, the Japanese fonts, GoogleTest's sources. Quick when
+# everything is there.
 set -euo pipefail
 
 as_root() {
