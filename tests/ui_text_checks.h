@@ -124,10 +124,11 @@ TEST_F(UiText, EveryMessageBoxShowsItsJapaneseTextAndCaption) {
     } cases[] = {
         {"data file cannot be written",
          [&] {
-             // A folder where the data file should be: no save can put it there.
-             CreateDirectoryA(program_.folder().file(kDataFileName).c_str(), nullptr);
              SaveNotes();
-             RemoveDirectoryA(program_.folder().file(kDataFileName).c_str());
+             // Another program holds the data file: no save can replace it.
+             FileHandle held(CreateFileA(program_.folder().file(kDataFileName).c_str(), GENERIC_READ, 0, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+             SaveNotes();
          },
          L"ファイルが書けません", L""},
         {"BMP file cannot be opened", [&] { GlobalFree(LoadBmpFile(missing.c_str())); }, L"ファイルがオープン出来ません",
