@@ -8,6 +8,7 @@
 
 #include "picture/packed_dib.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the BMP file header is 14 bytes");
@@ -62,7 +63,7 @@ bool MoveInSteps(HANDLE hFile, std::uint32_t offset) {
 }  // namespace
 
 void SeekInSteps(HANDLE hFile, std::uint32_t offset) {
-    if (!MoveInSteps(hFile, offset)) MessageBoxA(nullptr, "ファイルが壊れています", "Internal error", MB_OK);
+    if (!MoveInSteps(hFile, offset)) ui::ShowMessage(ui::kFileDamaged);
 }
 
 HGLOBAL ReadBmpHeader(HANDLE hFile) {
@@ -146,7 +147,7 @@ HGLOBAL LoadBmpFile(const char* path) {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
     if (!file) {
-        MessageBoxA(nullptr, "ファイルがオープン出来ません", "", MB_OK);
+        ui::ShowMessage(ui::kCannotOpenFile);
         return nullptr;
     }
     HGLOBAL hDib = ReadBmpHeader(file.get());

@@ -6,11 +6,11 @@
 #include <iterator>
 
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 
 namespace {
 
-constexpr char kNoGlobalMemory[] = "グローバルメモリが足りません";
 constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 static_assert(kInfoHeaderSize == 40, "a PackedDib starts with the 40-byte info header");
 
@@ -141,7 +141,7 @@ HBITMAP PackedDibToBitmap(HGLOBAL hDib) {
                           DIB_RGB_COLORS);
 }
 
-void ShowGlobalMemoryMessage() { MessageBoxA(nullptr, kNoGlobalMemory, nullptr, MB_OK); }
+void ShowGlobalMemoryMessage() { ui::ShowMessage(ui::kNoGlobalMemory); }
 
 HGLOBAL BitmapToPackedDibQuietly(HBITMAP hBitmap, bool& noMemory) {
     if (!hBitmap) return nullptr;
