@@ -221,21 +221,22 @@ TEST(TextFit, TextNoteEndsFittedAfterItsNestedGrowth) {
     }
 }
 
-// One long line in a tall note: the width alone decides, so an area taken a
-// pixel too narrow or too wide shows at every width where the rule's answer
-// changes; 60 widths in a row hold several of them.
+// One line in a note higher than the line: the width alone decides, so an
+// area taken a pixel too narrow or too wide shows at every width where the
+// rule's answer changes. A short line changes its width by a few pixels per
+// font step, so 40 widths in a row hold several of those places.
 TEST(TextFit, WhereOnlyTheWidthLimitsTheTextTheFitIsTheRulesAnswer) {
     ProgramFolder folder;
-    const std::string line = "One long line that only the width of its note holds back";
-    constexpr LONG kTall = 240;
-    constexpr LONG kStart = -12;
+    const std::string line = "Width decides this fit";
+    constexpr LONG kTall = 64;
+    constexpr LONG kStart = -20;
     int answersSeen = 0;
     LONG lastAnswer = 0;
-    for (LONG width = 300; width < 360; ++width) {
+    for (LONG width = 260; width < 300; ++width) {
         SCOPED_TRACE("client width " + std::to_string(width));
         HWND note = MakeTextNote(20, 20, width, kTall, line, Font(kFace, kStart), true);
         const RuleAnswer rule = AskTheRule(note, {width, kTall}, kStart);
-        // The height never held the text back, nor did the font's bounds.
+        // Neither the height nor the font's bounds held the text back.
         ASSERT_LT(rule.firstText.cy, kTall - 5);
         ASSERT_LT(std::labs(rule.height), 72);
         ASSERT_GT(std::labs(rule.height), 1);
