@@ -112,13 +112,20 @@ void ChooseNoteColour(HWND hWnd) {
 }
 
 void ToggleAutoZoom(HWND hWnd) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    if (!rec) return;
-    rec->bAutoZoom = rec->bAutoZoom == 0 ? 1 : 0;
-    CheckMenuItem(hNoteMenu, IDM_AUTOZOOM, CheckedIf(rec->bAutoZoom != 0));
-    // The fit locks the record again (locks nest) and may resize the window.
+    bool on;
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+        if (!rec) return;
+        rec->bAutoZoom = rec->bAutoZoom == 0 ? 1 : 0;
+        on = rec->bAutoZoom != 0;
+    }
+    CheckMenuItem(hNoteMenu, IDM_AUTOZOOM, CheckedIf(on));
+    // The fit sends size messages, so no pointer to the record is held across it.
     FitNoteWindow(hWnd, FIT_ZOOM);
-    GetNoteWindowRect(hWnd, rec->rcWindow);
+    // Auto zoom changes how the note is painted, and the fit may change the
+    // font without changing the size, so that no size message repaints it.
+    InvalidateRect(hWnd, nullptr, FALSE);
+    StoreWindowRect(hWnd);
 }
 
 }  // namespace
