@@ -13,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 . "$root/tests/script_support.sh"
+# The binutils' reports are read in their own words, not translated ones.
+export LC_ALL=C LANG=C
 
 for config in w32 w64; do
     [ -f "$build/$config/build.ninja" ] || { echo "  skipped: the $config build is not configured"; exit 77; }
