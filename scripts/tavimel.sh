@@ -59,6 +59,9 @@ fi
 [ -f "$program" ] || { echo "tavimel: $program is missing" >&2; exit 1; }
 
 . "$here/wine-env.sh"
+# Wine would otherwise put menu entries and file types of its own into the
+# user's desktop, which uninstalling Tavimel would leave behind.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 export WINEPREFIX=$tavimel_prefix
 mkdir -p "$(dirname "$WINEPREFIX")"
 "$here/prefix.sh" "$WINEPREFIX" 96
