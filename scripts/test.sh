@@ -3,9 +3,11 @@
 # display (Xvfb, 1024 x 768, 24 bits), with a persistent wineserver, in a test
 # prefix under the build folder, for each program (32-bit, the 16-bit profile,
 # 64-bit). Tests labelled "alt" run on a 640 x 480
-# display at 120 dpi. Exits non-zero when any test fails.
+# display at 120 dpi; those labelled "monitors" on an Xorg dummy display with
+# two monitors (run_monitors below). Exits non-zero when any test fails.
 #
-# BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one),
+# BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one, the
+# monitor display the one after),
 # CONFIGS (default "w32 w16p w64"), and TESTS (a ctest -R regex) may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,11 +94,96 @@ run_in() {  # prefix, dpi, display number, geometry, label
     wineserver -k
 }
 
+# The monitor display: Xvfb cannot give Wine two monitors, Xorg with the dummy
+# video driver can (it needs root). The primary is 1024 x 768 at 96 dpi, and
+# a second monitor of 800 x 600 is laid right of it, then left of it (at
+# negative x), by scripts/monitor-layout.sh, which the tests also run to
+# switch the second output off and on again.
+run_monitors() {  # prefix, display number
+    local prefix=$1 n=$2 side config
+    local conf="$build/xorg-dummy.conf" layout="$root/scripts/monitor-layout.sh"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "test: the monitor display needs Xorg started as root" >&2
+        failed=$((failed + 1))
+        return
+    fi
+    cat > "$conf" <<'XORG'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 2048 1024
+    EndSubSection
+EndSection
+XORG
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
+        # A display left behind by an earlier run that was cut short.
+        local old
+        old=$(tr -d ' ' < "/tmp/.X$n-lock" 2>/dev/null)
+        if [ -n "$old" ] && ps -o args= -p "$old" 2>/dev/null | grep -q "Xorg :$n "; then
+            kill "$old" 2>/dev/null && sleep 1
+        fi
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
+    Xorg ":$n" -config "$conf" -noreset -nolisten tcp -logfile "$build/xorg-$n.log" >/dev/null 2>&1 &
+    pids+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do xrandr >/dev/null 2>&1 && break; sleep 0.1; done
+    if ! xrandr >/dev/null 2>&1; then
+        echo "test: Xorg :$n did not start (see $build/xorg-$n.log)" >&2
+        failed=$((failed + 1))
+        return
+    fi
+    export WINEPREFIX=$prefix TAVIMEL_MONITOR_LAYOUT=$layout
+    "$root/scripts/prefix.sh" "$prefix" 96
+    prefixes+=("$prefix")
+    for side in right left; do
+        if ! "$layout" "$side"; then
+            echo "test: cannot lay out the monitors $side of the primary" >&2
+            failed=$((failed + 1))
+            continue
+        fi
+        # Wine takes the layout from a new wineserver and desktop.
+        wineserver -k 2>/dev/null
+        wineserver -p >/dev/null 2>&1
+        wine "$build/${configs[0]}/tests/keepalive.exe" </dev/null >/dev/null 2>&1 &
+        pids+=($!)
+        sleep 2
+        for config in "${configs[@]}"; do
+            echo "=== $config: monitors tests, the second monitor $side of the primary"
+            TAVIMEL_MONITORS=$side
+            export TAVIMEL_MONITORS
+            run_ctest "$build/$config" monitors
+        done
+        wineserver -k
+    done
+}
+
 run_in "$build/wineprefix" 96 "$num" 1024x768x24 main
 if [ ! -d "$build/wineprefix-alt" ] && [ -f "$build/wineprefix/.tavimel-ready" ]; then
     cp -a "$build/wineprefix" "$build/wineprefix-alt"
 fi
 run_in "$build/wineprefix-alt" 120 "$((num + 1))" 640x480x24 alt
+if [ ! -d "$build/wineprefix-monitors" ] && [ -f "$build/wineprefix/.tavimel-ready" ]; then
+    cp -a "$build/wineprefix" "$build/wineprefix-monitors"
+fi
+run_monitors "$build/wineprefix-monitors" "$((num + 2))"
 
 echo
 echo "Tavimel tests: $passed passed, $failed failed"
