@@ -33,6 +33,7 @@ read -r -a only <<< "${CONFIGS:-}"
 lanes=(
     "main            xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
     "alt             xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
+    "western         xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
     "monitor-right   xorg:right          96   ja_JP.UTF-8   w32 w16p w64"
     "monitor-left    xorg:left           96   ja_JP.UTF-8   w32 w16p w64"
 )
@@ -250,7 +251,7 @@ worker() {  # label display dpi locale slot number
     local kind=${display%%:*} geometry=${display#*:}
     local prefix="$build/wineprefix-$label-$slot"
     local queue="$run/queue-$label" next="$run/next-$label"
-    export LANG=$locale LC_ALL=$locale
+    export TAVIMEL_LOCALE=$locale LANG=$locale LC_ALL=$locale
 
     free_display "$n"
     if ! "start_$kind" "$n" "$geometry"; then

@@ -10,6 +10,7 @@
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -34,7 +35,6 @@ static_assert(offsetof(NoteFileHeader, crText) - offsetof(NoteFileHeader, lfHeig
 // the old file is one rename on the same volume. An 8.3 name, as the 16-bit
 // platform needs.
 constexpr char kTempFileName[] = "Tavimel.Tmp";
-constexpr char kCannotWrite[] = "ファイルが書けません";
 
 // Set while a save runs: a second save from a modal loop inside it would
 // write over the open file and walk records the first is still writing.
@@ -215,7 +215,7 @@ void SaveNotes() {
     // The messages wait until the file is closed: a message box runs a modal
     // loop, in which timers and the end of the session go on.
     if (noMemory) ShowGlobalMemoryMessage();
-    if (!written) MessageBoxA(nullptr, kCannotWrite, "", MB_OK);
+    if (!written) ui::ShowMessage(ui::kCannotWrite);
 }
 
 void LoadNotes(HWND hWndOwner) {
