@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, once: the mingw-w64 cross
 # compilers, Wine (32- and 64-bit), virtual X displays (Xvfb, and Xorg with
-# the dummy driver for two monitors), the Japanese and a
-# Western locale, the Japanese fonts, GoogleTest's sources. Quick when
-# everything is there.
+# the dummy driver for two monitors), the Japanese and a Western locale, the
+# Japanese fonts, GoogleTest's sources. Quick when everything is there.
 set -euo pipefail
 
 as_root() {
