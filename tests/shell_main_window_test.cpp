@@ -350,6 +350,38 @@ TEST(InstanceMutexName, IsOneNamePerDataFileWhateverTheCase) {
     if (mutex) CloseHandle(mutex);
 }
 
+TEST(DataFileGuardName, IsOneNamePerFolderByWhateverNameItIsReached) {
+    TempDir dir;
+    TempDir other;
+    const std::string name = DataFileGuardName(dir.file(kDataFileName));
+    EXPECT_EQ(name.find('\\'), std::string::npos);
+    EXPECT_LT(name.size(), 64u);
+    EXPECT_NE(name, InstanceMutexName(dir.file(kDataFileName))) << "the folder's identity was not used";
+
+    std::string lower = dir.file(kDataFileName);
+    CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    char shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameA(dir.path().c_str(), shortPath, sizeof shortPath);
+    ASSERT_GT(n, 0u);
+    std::vector<std::string> spellings = {lower, std::string(shortPath) + "\\Tavimel.Dat"};
+    // Under Wine, the same folder through the drive of the whole Unix file system.
+    const std::string unix = UnixPath(dir.path());
+    if (!unix.empty()) {
+        std::string z = "Z:" + unix;
+        for (char& c : z)
+            if (c == '/') c = '\\';
+        spellings.push_back(z + "\\Tavimel.Dat");
+    }
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(DataFileGuardName(spelling), name);
+    }
+    EXPECT_NE(DataFileGuardName(other.file(kDataFileName)), name);
+    // A folder that cannot be opened is named by its spelling.
+    const std::string missing = dir.path() + "\\gone\\Tavimel.Dat";
+    EXPECT_EQ(DataFileGuardName(missing), InstanceMutexName(missing));
+}
+
 TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
     // Only the note class: TavimelMain registers the main window's itself.
     ProgramFolder folder(false);
@@ -360,10 +392,9 @@ TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
         if (closed || !hWndMain || !IsWindow(hWndMain)) return;
         closed = true;
         iconic = IsIconic(hWndMain) != 0;
-        // Another start next to the same data file would find this mutex.
-        HANDLE probe = CreateMutexA(nullptr, FALSE, InstanceMutexName(PathNextToProgram(kDataFileName)).c_str());
-        mutexHeld = probe && GetLastError() == ERROR_ALREADY_EXISTS;
-        if (probe) CloseHandle(probe);
+        // Another start next to the same data file would find the claim.
+        const DataFileClaim probe;
+        mutexHeld = probe.heldElsewhere();
         PostMessageA(hWndMain, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);
