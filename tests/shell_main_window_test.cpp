@@ -12,6 +12,7 @@
 #include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
+#include "tests/store_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -208,6 +209,27 @@ TEST_F(MainWindowTest, AutoSaveToggleStartsAndKillsTimerZero) {
     Pump(150);
     EXPECT_EQ(ticks.count(), afterOff);
     EXPECT_FALSE(TimerWasRunning());
+}
+
+TEST_F(MainWindowTest, AutoSaveSwitchedOffWhileATicksSaveSaysItFailedStaysOff) {
+    nSaveTime = 0;
+    AutoSaveTicks ticks(hWndMain);
+    // The tick's save fails: its temporary file cannot be made.
+    ASSERT_TRUE(CreateDirectoryA(folder.file("Tavimel.Tmp").c_str(), nullptr));
+    bool switchedOff = false;
+    store_test::MessageBoxCatcher catcher([&] {
+        SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+        switchedOff = bAutoSave == 0;
+    });
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    // Done once the tick that opened the message has returned.
+    ASSERT_TRUE(PumpUntil([&] { return switchedOff; }, 3000));
+    EXPECT_EQ(catcher.texts(), std::vector<std::string>{store_test::kCannotWrite});
+    EXPECT_FALSE(AutoSaveChecked());
+    EXPECT_FALSE(TimerWasRunning()) << "timer 0 runs with auto save off";
+    const int afterOff = ticks.count();
+    Pump(150);
+    EXPECT_EQ(ticks.count(), afterOff);
 }
 
 TEST_F(MainWindowTest, AutoSavePeriodDoesNotOverflow) {
