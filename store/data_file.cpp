@@ -278,7 +278,10 @@ bool LoadNote(LoadState& load, const NoteFileHeader& h) {
     }
     {
         GlobalLockGuard<NoteRecord> rec(hRec);
-        if (!rec) return !readFailed;
+        if (!rec) {
+            load.whole = false;
+            return !readFailed;
+        }
         FillRecord(*rec, h);
         if (h.nKind == NOTE_TEXT) {
             // No bytes: a text note without a TextBlock, an empty text.

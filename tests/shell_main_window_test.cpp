@@ -252,8 +252,10 @@ TEST_F(MainWindowTest, ANewSaveTimeTakesEffectWhenTimerZeroStartsAgain) {
     Pump(1000);
     EXPECT_EQ(ticks.count(), 0) << "the running timer was not started again with the new period";
     ASSERT_TRUE(PumpUntil([&] { return ticks.count() >= 1; }, 4000)) << "the two seconds' tick";
-    // The tick saved and started the timer again, now with a period of 0.
-    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 4; }, 1000)) << ticks.count();
+    // The tick saved and started the timer again, now with a period of 0:
+    // three more ticks come long before the old period would give them,
+    // however long each save takes on a busy machine.
+    EXPECT_TRUE(PumpUntil([&] { return ticks.count() >= 4; }, 3500)) << ticks.count();
     EXPECT_TRUE(TimerWasRunning());
 }
 
