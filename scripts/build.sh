@@ -3,6 +3,8 @@
 # w32). w32 = Tavimel.exe (32-bit), w16p = Tavimel16-profile.exe (the 16-bit
 # program's behaviour as a 32-bit profile), w64 = Tavimel64.exe.
 # BUILD names the build folder (default build); the programs go to BUILD/bin.
+# TAVIMEL_TESTS=OFF makes a new folder without the tests; ON (the default)
+# also gives the tests to a folder that was made without them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
@@ -19,7 +21,8 @@ for config in "${configs[@]}"; do
         *) echo "build: unknown configuration $config" >&2; exit 2 ;;
     esac
     dir="$build/$config"
-    if [ ! -f "$dir/build.ninja" ]; then
+    configured=$(sed -n 's/^TAVIMEL_TESTS:BOOL=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+    if [ ! -f "$dir/build.ninja" ] || { [ "$tests" = ON ] && [ "$configured" != ON ]; }; then
         cmake -S "$root" -B "$dir" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$toolchain-mingw.cmake" \
             -DTAVIMEL_PROGRAM_NAME="$name" -DTAVIMEL_WIN16_PROFILE="$profile" \

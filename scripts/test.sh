@@ -1,103 +1,341 @@
 #!/usr/bin/env bash
-# test.sh: builds and runs every test program under Wine on a virtual X
-# display (Xvfb, 1024 x 768, 24 bits), with a persistent wineserver, in a test
-# prefix under the build folder, for each program (32-bit, the 16-bit profile,
-# 64-bit). Tests labelled "alt" run on a 640 x 480
-# display at 120 dpi. Exits non-zero when any test fails.
+# test.sh (make test): builds every test program and runs them under Wine,
+# lane by lane (the table below), all lanes side by side. A lane runs the
+# tests of its label from each of its builds on displays of its own, each
+# display with a Wine prefix and a wineserver of its own, so that windows,
+# dialogs, real input and the clipboard of one test never meet another's.
+# The test programs of a lane are shared out among its displays, the longest
+# (by the last run's times) first. Exits non-zero when any test fails, or when
+# a build has none of the tests its sources define.
 #
-# BUILD (default build), DISPLAY_NUM (default 91; alt uses the next one),
-# CONFIGS (default "w32 w16p w64"), and TESTS (a ctest -R regex) may be set.
+# BUILD (default build), DISPLAY_NUM (the first display number, default 91;
+# a run takes TEST_SLOTS numbers from there), TEST_SLOTS (displays in all,
+# default 8), CONFIGS (narrows the builds, e.g. "w32"), and TESTS (a ctest -R
+# regex) may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 export BUILD=$build
 num=${DISPLAY_NUM:-91}
-read -r -a configs <<< "${CONFIGS:-w32 w16p w64}"
-filter=()
-[ -n "${TESTS:-}" ] && filter=(-R "$TESTS")
+slots_wanted=${TEST_SLOTS:-8}
+[ "$slots_wanted" -ge 1 ] && [ "$slots_wanted" -le 19 ] || { echo "test: TEST_SLOTS must be 1 to 19" >&2; exit 2; }
+filter=${TESTS:-}
+read -r -a only <<< "${CONFIGS:-}"
 
-"$root/scripts/setup.sh" || exit 1
-"$root/scripts/build.sh" "${configs[@]}" || exit 1
-. "$root/scripts/wine-env.sh"
+# The lanes. The label picks the test programs (tests/*_test.cpp are "main",
+# tests/*_LABELtest.cpp are LABEL); the display is KIND:GEOMETRY, started by
+# the function start_KIND below; dpi is the prefix's logical dpi; the locale
+# is the Unix locale Wine runs in (it sets the ANSI code page).
+#     label    display             dpi  locale        builds
+lanes=(
+    "main      xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
+    "alt       xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
+    "western   xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
+)
 
-pids=()
-prefixes=()
-# A tiny file system for the store's full-disk test (mounting needs root).
-fulldisk="$build/full-disk"
-mkdir -p "$fulldisk"
-if mountpoint -q "$fulldisk" || mount -t tmpfs -o size=256k tmpfs "$fulldisk" 2>/dev/null; then
-    export TAVIMEL_FULL_DISK=$fulldisk
-else
-    echo "test: cannot mount a tiny file system at $fulldisk (needs root): the full-disk test is skipped"
-fi
+# A display kind: start_KIND NUMBER GEOMETRY starts the server in the
+# background, hands its process id to keep_pid, and returns once clients can
+# connect (non-zero when it cannot start).
+start_xvfb() {
+    local n=$1 geometry=$2 ready="$run/display-$1"
+    : > "$ready"
+    Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+    local pid=$!
+    keep_pid "$pid"
+    wait_for "[ -s '$ready' ]" "kill -0 $pid" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
+}
+
+# ---------------------------------------------------------------------------
+
+run="$build/test-run"
+rm -rf "$run"
+mkdir -p "$run/logs"
+: > "$run/pids"
+: > "$run/prefixes"
+: > "$run/mounts"
+: > "$run/results"
+keep_pid() { echo "$1" >> "$run/pids"; }
+
+# Polls CONDITION (a shell test) every 0.1 s, at most TRIES times, while ALIVE
+# (a shell test) holds; for events a script cannot wait on otherwise.
+wait_for() {  # condition alive tries
+    local i
+    for ((i = 0; i < $3; i++)); do
+        eval "$1" && return 0
+        eval "$2" || return 1
+        sleep 0.1
+    done
+    eval "$1"
+}
+
 cleanup() {
-    for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k 2>/dev/null; done
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    local pid prefix mount
+    # Workers first, so that none starts a test while the rest goes.
+    for pid in $(jobs -p); do kill "$pid" 2>/dev/null; done
+    while read -r prefix; do WINEPREFIX=$prefix wineserver -k 2>/dev/null; done < "$run/prefixes"
+    while read -r pid; do kill "$pid" 2>/dev/null; done < "$run/pids"
     wait 2>/dev/null
-    if [ -n "${TAVIMEL_FULL_DISK:-}" ]; then umount "$fulldisk" 2>/dev/null; fi
+    while read -r mount; do umount "$mount" 2>/dev/null; done < "$run/mounts"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-start_display() {  # number, geometry
-    local n=$1 geometry=$2
-    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
-        # A display left behind by an earlier run that was cut short.
-        pkill -f "Xvfb :$n " 2>/dev/null; sleep 0.5
-        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+# A display number of ours may still be held by a server of a run that was
+# cut short: that server is ended by the process id in its lock file.
+free_display() {  # number
+    local n=$1 pid
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || return 0
+    pid=$(tr -dc '0-9' < "/tmp/.X$n-lock" 2>/dev/null)
+    if [ -n "$pid" ] && grep -qaE "^(/usr/bin/)?(Xvfb|Xorg).*:$n( |$)" <(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null; echo); then
+        kill "$pid" 2>/dev/null
+        wait_for "! kill -0 $pid 2>/dev/null" true 50
     fi
-    Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-    echo "test: Xvfb :$n did not start" >&2
-    return 1
+    rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
 }
 
-passed=0
-failed=0
-run_ctest() {  # build dir, label
-    local dir=$1 label=$2 log
-    log=$(mktemp)
-    (cd "$dir" && ctest -L "^$label\$" "${filter[@]}" --output-on-failure --timeout 300) 2>&1 | tee "$log"
-    local line
-    line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-    if [ -n "$line" ]; then
-        local f t
-        f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<< "$line")
-        t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<< "$line")
-        passed=$((passed + t - f))
-        failed=$((failed + f))
-    elif ! grep -q 'No tests were found' "$log"; then
-        failed=$((failed + 1))
+# --- the lanes this run has, and the builds they need ----------------------
+labels=() ; lane_display=() ; lane_dpi=() ; lane_locale=() ; lane_builds=()
+builds=()
+for line in "${lanes[@]}"; do
+    read -r label display dpi locale rest <<< "$line"
+    read -r -a lb <<< "$rest"
+    if [ ${#only[@]} -gt 0 ]; then
+        keep=()
+        for b in "${lb[@]}"; do [[ " ${only[*]} " == *" $b "* ]] && keep+=("$b"); done
+        lb=("${keep[@]}")
     fi
-    rm -f "$log"
+    [ ${#lb[@]} -gt 0 ] || continue
+    labels+=("$label"); lane_display+=("$display"); lane_dpi+=("$dpi"); lane_locale+=("$locale")
+    lane_builds+=("${lb[*]}")
+    for b in "${lb[@]}"; do [[ " ${builds[*]} " == *" $b "* ]] || builds+=("$b"); done
+done
+[ ${#builds[@]} -gt 0 ] || { echo "test: no lane runs the builds in CONFIGS=${CONFIGS:-}" >&2; exit 1; }
+
+"$root/scripts/setup.sh" || exit 1
+. "$root/scripts/wine-env.sh"
+
+# The Wine prefix every display's own is copied from is made (once) while the
+# programs build; it needs a display of its own for that.
+template="$build/wineprefix"
+template_log="$run/template.log"
+(
+    # A prefix of another Wine than the one installed is made anew.
+    wine_stamp=$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null)
+    [ -z "$wine_stamp" ] || [ "$(tr -dc 0-9 < "$template/.update-timestamp" 2>/dev/null)" = "$wine_stamp" ] || rm -rf "$template"
+    [ "$(cat "$template/.tavimel-ready" 2>/dev/null)" = 96 ] && exit 0
+    n=$((num + slots_wanted))
+    free_display "$n"
+    start_xvfb "$n" 1024x768x24 || exit 1
+    DISPLAY=":$n" WINEPREFIX=$template "$root/scripts/prefix.sh" "$template" 96 || exit 1
+    WINEPREFIX=$template wineserver -k 2>/dev/null
+    WINEPREFIX=$template wineserver -w 2>/dev/null
+    exit 0
+) > "$template_log" 2>&1 &
+template_job=$!
+echo "$template" >> "$run/prefixes"
+
+TAVIMEL_TESTS=ON "$root/scripts/build.sh" "${builds[@]}" || exit 1
+
+# --- what each lane runs ----------------------------------------------------
+# A test program's cost is its time in the last run that had it; one never
+# timed is put first, as if it were long.
+times="$build/test-times"
+[ -f "$times" ] || : > "$times"
+cost_of() {  # label build name
+    awk -v k="$1 $2 $3" '$1 " " $2 " " $3 == k { t = $4 } END { print (t == "" ? 1000 : t) }' "$times"
 }
 
-run_in() {  # prefix, dpi, display number, geometry, label
-    local prefix=$1 dpi=$2 n=$3 geometry=$4 label=$5
-    start_display "$n" "$geometry" || { failed=$((failed + 1)); return; }
+total_work=0
+declare -A lane_work
+listed=0
+for i in "${!labels[@]}"; do
+    label=${labels[$i]}
+    # The test programs the sources define for this label.
+    if [ "$label" = main ]; then pattern='*_test.cpp'; else pattern="*_${label}test.cpp"; fi
+    expected=$(cd "$root/tests" && ls $pattern 2>/dev/null | wc -l)
+    : > "$run/queue-$label"
+    for b in ${lane_builds[$i]}; do
+        all=$(cd "$build/$b" && ctest -N -L "^$label\$" 2>/dev/null | grep -cE '^ *Test +#')
+        if [ "$all" -ne "$expected" ]; then
+            echo "test: the $b build has $all $label test programs, its sources $expected (a build folder made without tests?)" >&2
+            echo "fail $label $b (no-tests) 0" >> "$run/results"
+            continue
+        fi
+        args=(-N -L "^$label\$")
+        [ -n "$filter" ] && args+=(-R "$filter")
+        (cd "$build/$b" && ctest "${args[@]}" 2>/dev/null) | sed -nE 's/^ *Test +#[0-9]+: +([^ ]+).*/\1/p' |
+            while read -r name; do echo "$(cost_of "$label" "$b" "$name") $b $name"; done >> "$run/queue-$label"
+    done
+    sort -rn -k1,1 -o "$run/queue-$label" "$run/queue-$label"
+    work=$(awk '{ s += ($1 > 300 ? 30 : $1) } END { print int(s + 1) }' "$run/queue-$label")
+    lane_work[$label]=$work
+    total_work=$((total_work + work))
+    listed=$((listed + $(wc -l < "$run/queue-$label")))
+done
+if [ "$listed" -eq 0 ] && ! grep -q '^fail' "$run/results"; then
+    echo "test: no test program matches TESTS=$filter" >&2
+    exit 1
+fi
+
+# Displays for each lane: one at least, the rest shared by the work it has.
+declare -A lane_slots
+used=0
+for label in "${labels[@]}"; do lane_slots[$label]=1; used=$((used + 1)); done
+while [ "$used" -lt "$slots_wanted" ]; do
+    best= ; best_share=-1
+    for label in "${labels[@]}"; do
+        items=$(wc -l < "$run/queue-$label")
+        [ "${lane_slots[$label]}" -lt "$items" ] || continue
+        share=$(( ${lane_work[$label]} * 1000 / ${lane_slots[$label]} ))
+        [ "$share" -gt "$best_share" ] && { best=$label; best_share=$share; }
+    done
+    [ -n "$best" ] || break
+    lane_slots[$best]=$(( ${lane_slots[$best]} + 1 ))
+    used=$((used + 1))
+done
+
+if ! wait "$template_job"; then
+    cat "$template_log" >&2
+    echo "test: the Wine prefix $template could not be made" >&2
+    exit 1
+fi
+
+# --- one display, prefix and wineserver, running the tests it is given -----
+# A display's prefix: the template's files linked, not copied (they are only
+# read), except those Wine writes in place (the registry) and the markers.
+slot_prefix() {  # prefix dpi
+    local prefix=$1 dpi=$2 stamp
+    stamp=$(cat "$template/.update-timestamp" 2>/dev/null)
+    if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.update-timestamp" 2>/dev/null)" != "$stamp" ]; then
+        rm -rf "$prefix"
+        mkdir -p "$prefix"
+        cp -al "$template/drive_c" "$prefix/drive_c" || return 1
+        cp -a "$template/dosdevices" "$prefix/" || return 1
+        for f in "$template"/*.reg "$template"/.update-timestamp "$template"/.tavimel-booted "$template"/.tavimel-ready; do
+            [ -e "$f" ] && cp -a "$f" "$prefix/"
+        done
+    fi
+    "$root/scripts/prefix.sh" "$prefix" "$dpi" >/dev/null
+}
+
+report() {  # lines, under a lock so that the outputs of the workers do not mix
+    flock "$run/print.lock" cat
+}
+
+worker() {  # label display dpi locale slot number
+    local label=$1 display=$2 dpi=$3 locale=$4 slot=$5 n=$6
+    local kind=${display%%:*} geometry=${display#*:}
+    local prefix="$build/wineprefix-$label-$slot"
+    local queue="$run/queue-$label" next="$run/next-$label"
+    export TAVIMEL_LOCALE=$locale LANG=$locale LC_ALL=$locale
+
+    free_display "$n"
+    if ! "start_$kind" "$n" "$geometry"; then
+        echo "test: the $label lane's display :$n ($display) did not start" | report
+        return 1
+    fi
     export DISPLAY=":$n" WINEPREFIX=$prefix
-    "$root/scripts/prefix.sh" "$prefix" "$dpi"
-    prefixes+=("$prefix")
+    echo "$prefix" >> "$run/prefixes"
+    if ! slot_prefix "$prefix" "$dpi"; then
+        echo "test: the Wine prefix $prefix could not be made" | report
+        return 1
+    fi
+
+    # The store's full-disk test needs a tiny file system of its own.
+    local disk="$build/full-disk/$label-$slot"
+    mkdir -p "$disk"
+    if mountpoint -q "$disk" || mount -t tmpfs -o size=256k tmpfs "$disk" 2>/dev/null; then
+        echo "$disk" >> "$run/mounts"
+        export TAVIMEL_FULL_DISK=$disk
+    else
+        unset TAVIMEL_FULL_DISK
+    fi
+
     wineserver -p >/dev/null 2>&1
     # Wine's desktop and service processes start with the first program and
-    # keep its output open: let them start with the keep-alive, not a test.
-    wine "$build/${configs[0]}/tests/keepalive.exe" </dev/null >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 2
-    for config in "${configs[@]}"; do
-        echo "=== $config: $label tests on a $geometry display at $dpi dpi"
-        run_ctest "$build/$config" "$label"
+    # keep its output open: they start with the keep-alive, which says when
+    # its window (and so the desktop) is there.
+    local first=${lane_builds_of[$label]%% *}
+    local ready="$run/keepalive-$label-$slot"
+    wine "$build/$first/tests/keepalive.exe" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    local keepalive=$!
+    keep_pid "$keepalive"
+    if ! wait_for "[ -e '$ready' ]" "kill -0 $keepalive 2>/dev/null" 600; then
+        echo "test: Wine did not start on display :$n (prefix $prefix)" | report
+        return 1
+    fi
+
+    local item cost config name log start end secs
+    while :; do
+        item=$(flock "$queue.lock" sh -c 'i=$(cat "$2" 2>/dev/null || echo 0); i=$((i + 1)); echo $i > "$2"; sed -n "${i}p" "$1"' _ "$queue" "$next")
+        [ -n "$item" ] || break
+        read -r cost config name <<< "$item"
+        log="$run/logs/$label-$config-$name.log"
+        start=$EPOCHREALTIME
+        (cd "$build/$config" && ctest -L "^$label\$" -R "^$name\$" --no-tests=error -V --timeout 300) > "$log" 2>&1
+        local status=$?
+        end=$EPOCHREALTIME
+        secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
+        local skipped note=
+        skipped=$(grep -c '^[0-9]*: \[  SKIPPED \] [^ ]*\.' "$log")
+        [ "$skipped" -eq 0 ] || note="  ($skipped skipped)"
+        if [ "$status" -eq 0 ]; then
+            echo "pass $label $config $name $secs" >> "$run/results"
+            printf '%-5s %-4s %-32s passed %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note" | report
+        else
+            echo "fail $label $config $name $secs" >> "$run/results"
+            { printf '%-5s %-4s %-32s FAILED %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note"
+              grep -E '^[0-9]+: |Test +#[0-9]+:|No tests were found' "$log" | sed -E 's/^[0-9]+: //; s/^/    | /'
+            } | report
+        fi
     done
-    wineserver -k
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    return 0
 }
 
-run_in "$build/wineprefix" 96 "$num" 1024x768x24 main
-if [ ! -d "$build/wineprefix-alt" ] && [ -f "$build/wineprefix/.tavimel-ready" ]; then
-    cp -a "$build/wineprefix" "$build/wineprefix-alt"
-fi
-run_in "$build/wineprefix-alt" 120 "$((num + 1))" 640x480x24 alt
+declare -A lane_builds_of
+n=$num
+started=$EPOCHREALTIME
+for i in "${!labels[@]}"; do
+    label=${labels[$i]}
+    lane_builds_of[$label]=${lane_builds[$i]}
+    echo "=== $label: ${lane_builds[$i]} on ${lane_slots[$label]} display(s) ${lane_display[$i]#*:} at ${lane_dpi[$i]} dpi, ${lane_locale[$i]}"
+done
+for i in "${!labels[@]}"; do
+    label=${labels[$i]}
+    for ((s = 0; s < ${lane_slots[$label]}; s++)); do
+        worker "$label" "${lane_display[$i]}" "${lane_dpi[$i]}" "${lane_locale[$i]}" "$s" "$n" &
+        n=$((n + 1))
+    done
+done
+wait
+elapsed=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
 
+# Test programs no display took (all of a lane's displays failed) count as failed.
+for label in "${labels[@]}"; do
+    taken=$(cat "$run/next-$label" 2>/dev/null || echo 0)
+    tail -n +"$((taken + 1))" "$run/queue-$label" | while read -r cost config name; do
+        echo "fail $label $config $name 0" >> "$run/results"
+        echo "test: $label $config $name was not run" >&2
+    done
+done
+
+# The times of this run become the costs of the next.
+{
+    awk '$4 != "(no-tests)" { print $2, $3, $4, $5 }' "$run/results"
+    awk 'NR == FNR { seen[$2 " " $3 " " $4] = 1; next } !(($1 " " $2 " " $3) in seen)' "$run/results" "$times"
+} > "$times.new" && mv "$times.new" "$times"
+
+passed=$(grep -c '^pass' "$run/results")
+failed=$(grep -c '^fail' "$run/results")
+if [ "$failed" -gt 0 ]; then
+    echo
+    echo "Failed:"
+    grep '^fail' "$run/results" | awk '{ $1 = ""; $NF = ""; print " " $0 }'
+    echo "(logs in $run/logs)"
+fi
 echo
+echo "test: the tests took $elapsed s on $((n - num)) displays from :$num"
 echo "Tavimel tests: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -19,9 +19,8 @@ namespace build {
 
 inline constexpr bool kWin16 = TAVIMEL_WIN16 != 0;
 
-// Captions that name the build.
+// The main window's caption names the build.
 inline constexpr const char* kMainCaption = kWin16 ? "Tavimel V1.41" : "Tavimel V1.41(32)";
-inline constexpr const char* kPeelCaption = kWin16 ? "Tavimel" : "Tavimel(32)";
 
 // The longest period the platform's timer takes in one arming.
 // USER_TIMER_MAXIMUM is 0x7FFFFFFF on Win32; Windows 3.1 takes a 16-bit count.

@@ -13,6 +13,7 @@
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/backup.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
@@ -38,11 +39,6 @@ static_assert(offsetof(NoteFileHeader, crText) - offsetof(NoteFileHeader, lfHeig
 // the old file is one rename on the same volume. An 8.3 name, as the 16-bit
 // platform needs.
 constexpr char kTempFileName[] = "Tavimel.Tmp";
-constexpr char kCannotWrite[] = "ファイルが書けません";
-// The data file is there but cannot be opened; the program ends.
-constexpr char kCannotRead[] = "Tavimel.Datが読めないため終了します";
-// Some of the data file could not be read; it is kept as Tavimel.Bak.
-constexpr char kNotAllRead[] = "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します";
 
 // A file that another program holds (a virus scanner, a backup or sync
 // program) is mostly let go within moments: the open is tried again for
@@ -187,7 +183,7 @@ void ReportSave(bool noMemory, bool written) {
     if ((!noMemory && written) || bSaveMessageOpen) return;
     FlagSet open(bSaveMessageOpen);
     if (noMemory) ShowGlobalMemoryMessage();
-    if (!written) MessageBoxA(nullptr, kCannotWrite, "", MB_OK);
+    if (!written) ui::ShowMessage(ui::kCannotWrite);
 }
 
 // Opens the data file for the load, trying again under the hourglass for a
@@ -353,7 +349,7 @@ bool LoadNotes(HWND hWndOwner) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
         // The notes are still there: a save now would put none in their place.
         unreadableDataFile = dataPath;
-        MessageBoxA(nullptr, kCannotRead, "", MB_OK);
+        ui::ShowMessage(ui::kCannotReadDataFile);
         return false;
     }
     if (LoadNoteRecords(file.get(), hWndOwner)) return true;
@@ -361,6 +357,6 @@ bool LoadNotes(HWND hWndOwner) {
     // found goes aside first.
     KeepFoundDataFile(file.get(), dataPath);
     file.reset();
-    MessageBoxA(nullptr, kNotAllRead, "", MB_OK);
+    ui::ShowMessage(ui::kNotAllNotesRead);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "store/backup.h"
 #include "store/data_file.h"
 #include "tests/e2e_support.h"
+#include "tests/store_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -22,9 +23,9 @@ const std::vector<FixtureNote> kNotes = {
     {{400, 300, 528, 332}, "常に上面", true, RGB(192, 224, 255)},
 };
 
-const std::string kCannotRead = "Tavimel.Datが読めないため終了します";
-const std::string kNotAllRead = "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します";
-const std::string kCannotWrite = "ファイルが書けません";
+using store_test::kCannotRead;
+using store_test::kCannotWrite;
+using store_test::kNotAllRead;
 
 const char kAutoSaveEverySecond[] = "[Config]\r\nAutoSave=1\r\nSaveTime=1\r\nWaitTime=30\r\n";
 

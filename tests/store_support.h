@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,16 @@ inline std::string Stored(const StoredNote& n) {
 struct CaughtBox {
     std::string text;
     std::string caption;
+    // The same read with the wide calls: what a user of any code page sees.
+    std::wstring wideText;
+    std::wstring wideCaption;
 };
+
+inline std::wstring WideWindowText(HWND hWnd) {
+    wchar_t buf[1024];
+    const int n = GetWindowTextW(hWnd, buf, static_cast<int>(std::size(buf)));
+    return std::wstring(buf, n > 0 ? n : 0);
+}
 
 // Catches every message box this thread opens while it lives, records its
 // text and caption, runs `onOpen` (while the box is up, inside the code that
@@ -189,7 +199,8 @@ private:
             GetClassNameA(hWnd, cls, sizeof cls);
             if (lstrcmpA(cls, "#32770") == 0 && !current_->seen(hWnd)) {
                 current_->handled_.push_back(hWnd);
-                current_->boxes_.push_back({testing_support::ItemText(hWnd, 0xFFFF), testing_support::WindowText(hWnd)});
+                current_->boxes_.push_back({testing_support::ItemText(hWnd, 0xFFFF), testing_support::WindowText(hWnd),
+                                            WideWindowText(GetDlgItem(hWnd, 0xFFFF)), WideWindowText(hWnd)});
                 if (current_->onOpen_) {
                     auto onOpen = std::move(current_->onOpen_);
                     current_->onOpen_ = nullptr;
