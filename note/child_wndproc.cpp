@@ -33,7 +33,9 @@ void OnPaint(HWND hWnd) {
     }
 }
 
-void OnWinIniChange(HWND hWnd) {
+// The system's settings or the monitors changed: the note is brought within
+// reach of what is there now, and that place is the one it will be saved at.
+void OnScreenChange(HWND hWnd) {
     FitNoteWindow(hWnd, FIT_ONSCREEN);
     InvalidateNote(hWnd);
     StoreWindowRect(hWnd);
@@ -66,8 +68,16 @@ LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_WININICHANGE:
-        OnWinIniChange(hWnd);
+        OnScreenChange(hWnd);
         return 0;
+    case WM_DISPLAYCHANGE:
+        // Windows 3.1 changes neither its one screen nor its resolution while
+        // a program runs, and has no such message.
+        if constexpr (!build::kWin16) {
+            OnScreenChange(hWnd);
+            return 0;
+        }
+        break;
     case WM_WINDOWPOSCHANGING:
         OnWindowPosChanging(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, once: the mingw-w64 cross
-# compilers, Wine (32- and 64-bit), a virtual X display, the Japanese and a
-# Western locale, the Japanese fonts, GoogleTest's sources. Quick when
-# everything is there.
+# compilers, Wine (32- and 64-bit), virtual X displays (Xvfb, and Xorg with
+# the dummy driver for two monitors), the Japanese and a Western locale, the
+# Japanese fonts, GoogleTest's sources. Quick when everything is there.
 set -euo pipefail
 
 as_root() {
@@ -20,6 +20,10 @@ have_pkg wine || need+=(wine)
 have_pkg wine32:i386 || need+=(wine32:i386)
 have_pkg wine64 || need+=(wine64)
 have_cmd Xvfb || need+=(xvfb)
+# Xorg with the dummy video driver: the display with two monitors.
+have_cmd Xorg || need+=(xserver-xorg-core)
+have_pkg xserver-xorg-video-dummy || need+=(xserver-xorg-video-dummy)
+have_cmd xrandr || need+=(x11-xserver-utils)
 have_cmd xauth || need+=(xauth)
 have_cmd xdotool || need+=(xdotool)
 have_cmd xclip || need+=(xclip)

@@ -24,14 +24,18 @@ filter=${TESTS:-}
 read -r -a only <<< "${CONFIGS:-}"
 
 # The lanes. The label picks the test programs (tests/*_test.cpp are "main",
-# tests/*_LABELtest.cpp are LABEL); the display is KIND:GEOMETRY, started by
-# the function start_KIND below; dpi is the prefix's logical dpi; the locale
-# is the Unix locale Wine runs in (it sets the ANSI code page).
-#     label    display             dpi  locale        builds
+# tests/*_LABELtest.cpp are LABEL); a lane named LABEL-SOMETHING runs the
+# tests of LABEL too, on a display of another layout. The display is
+# KIND:GEOMETRY, started by the function start_KIND below; dpi is the
+# prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
+# the ANSI code page).
+#     label          display             dpi  locale        builds
 lanes=(
-    "main      xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
-    "alt       xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
-    "western   xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
+    "main            xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
+    "alt             xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
+    "western         xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
+    "monitor-right   xorg:right          96   ja_JP.UTF-8   w32 w16p w64"
+    "monitor-left    xorg:left           96   ja_JP.UTF-8   w32 w16p w64"
 )
 
 # A display kind: start_KIND NUMBER GEOMETRY starts the server in the
@@ -44,6 +48,24 @@ start_xvfb() {
     local pid=$!
     keep_pid "$pid"
     wait_for "[ -s '$ready' ]" "kill -0 $pid" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
+}
+
+# Two monitors: Xorg with the dummy video driver (it must be started as root),
+# the primary 1024 x 768 at (0, 0) and an 800 x 600 one on the side that
+# GEOMETRY names, right or left (at negative x). The tests find the side in
+# TAVIMEL_MONITORS, and switch the second output off and on again with the
+# layout tool named in TAVIMEL_MONITOR_LAYOUT.
+start_xorg() {
+    local n=$1 side=$2 ready="$run/display-$1"
+    [ "$(id -u)" -eq 0 ] || { echo "test: the display with two monitors needs Xorg started as root" >&2; return 1; }
+    : > "$ready"
+    Xorg ":$n" -config "$root/scripts/xorg-dummy.conf" -noreset -nolisten tcp -sharevts -novtswitch \
+        -logfile "$run/logs/xorg-$n.log" -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+    local pid=$!
+    keep_pid "$pid"
+    wait_for "[ -s '$ready' ]" "kill -0 $pid" 100 || { echo "test: Xorg :$n did not start" >&2; return 1; }
+    export TAVIMEL_MONITORS=$side TAVIMEL_MONITOR_LAYOUT="$root/scripts/monitor-layout.sh"
+    DISPLAY=":$n" "$TAVIMEL_MONITOR_LAYOUT" "$side" || { echo "test: cannot lay out the monitors of :$n" >&2; return 1; }
 }
 
 # ---------------------------------------------------------------------------
@@ -152,17 +174,18 @@ listed=0
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
     # The test programs the sources define for this label.
-    if [ "$label" = main ]; then pattern='*_test.cpp'; else pattern="*_${label}test.cpp"; fi
+    tests_of=${label%%-*}
+    if [ "$tests_of" = main ]; then pattern='*_test.cpp'; else pattern="*_${tests_of}test.cpp"; fi
     expected=$(cd "$root/tests" && ls $pattern 2>/dev/null | wc -l)
     : > "$run/queue-$label"
     for b in ${lane_builds[$i]}; do
-        all=$(cd "$build/$b" && ctest -N -L "^$label\$" 2>/dev/null | grep -cE '^ *Test +#')
+        all=$(cd "$build/$b" && ctest -N -L "^$tests_of\$" 2>/dev/null | grep -cE '^ *Test +#')
         if [ "$all" -ne "$expected" ]; then
             echo "test: the $b build has $all $label test programs, its sources $expected (a build folder made without tests?)" >&2
             echo "fail $label $b (no-tests) 0" >> "$run/results"
             continue
         fi
-        args=(-N -L "^$label\$")
+        args=(-N -L "^$tests_of\$")
         [ -n "$filter" ] && args+=(-R "$filter")
         (cd "$build/$b" && ctest "${args[@]}" 2>/dev/null) | sed -nE 's/^ *Test +#[0-9]+: +([^ ]+).*/\1/p' |
             while read -r name; do echo "$(cost_of "$label" "$b" "$name") $b $name"; done >> "$run/queue-$label"
@@ -273,7 +296,7 @@ worker() {  # label display dpi locale slot number
         read -r cost config name <<< "$item"
         log="$run/logs/$label-$config-$name.log"
         start=$EPOCHREALTIME
-        (cd "$build/$config" && ctest -L "^$label\$" -R "^$name\$" --no-tests=error -V --timeout 300) > "$log" 2>&1
+        (cd "$build/$config" && ctest -L "^${label%%-*}\$" -R "^$name\$" --no-tests=error -V --timeout 300) > "$log" 2>&1
         local status=$?
         end=$EPOCHREALTIME
         secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')

@@ -252,12 +252,16 @@ std::string WindowText(HWND hWnd) {
 std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 void MouseMoveTo(int x, int y) {
-    const SIZE s = ScreenSize();
+    // Over the whole desktop, every monitor; with one monitor, the screen.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((x * 65535LL) / (s.cx - 1));
-    in.mi.dy = static_cast<LONG>((y * 65535LL) / (s.cy - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dx = static_cast<LONG>(((x - left) * 65535LL) / (width - 1));
+    in.mi.dy = static_cast<LONG>(((y - top) * 65535LL) / (height - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     SendInput(1, &in, sizeof in);
 }
 

@@ -104,7 +104,7 @@ HWND FindThreadWindow(const char* cls);
 std::string WindowText(HWND hWnd);
 std::string ItemText(HWND dialog, int id);
 
-// Real input through SendInput, in screen coordinates.
+// Real input through SendInput, in screen coordinates (on any monitor).
 void MouseMoveTo(int x, int y);
 void MouseButton(bool left, bool down);
 void KeyPress(WORD vk);
