@@ -4,6 +4,7 @@
 
 #include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "shell/timers.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -49,6 +50,8 @@ void OnWindowPosChanging(HWND hWnd, const WINDOWPOS* pos) {
 LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_DESTROY:
+        // A parking wait armed in steps owes this window nothing any more.
+        ForgetSecondsTimers(hWnd);
         RemoveNoteRecord(hWnd);
         return 0;
     case WM_MOVE:

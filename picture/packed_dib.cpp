@@ -216,6 +216,9 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
     if (!bitmap) return;
     BITMAP bm{};
     GetObjectA(bitmap.get(), sizeof bm, &bm);
+    // The 3-pixel frame on every side, within the largest window there is.
+    const LONG width = HeldNoteExtent(bm.bmWidth + 6);
+    const LONG height = HeldNoteExtent(bm.bmHeight + 6);
     HWND hWnd;
     {
         GlobalLockGuard<NoteRecord> rec(hRecord);
@@ -225,12 +228,11 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
         rec->nKind = NOTE_BITMAP;
         hWnd = rec->hWnd;
         if (!fit) return;
-        // The 3-pixel frame on every side.
-        rec->rcExtent.right = rec->rcExtent.left + bm.bmWidth + 6;
-        rec->rcExtent.bottom = rec->rcExtent.top + bm.bmHeight + 6;
+        rec->rcExtent.right = rec->rcExtent.left + width;
+        rec->rcExtent.bottom = rec->rcExtent.top + height;
     }
     if (!hWnd) return;
-    SetWindowPos(hWnd, nullptr, 0, 0, bm.bmWidth + 6, bm.bmHeight + 6, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     InvalidateRect(hWnd, nullptr, FALSE);
 }
 

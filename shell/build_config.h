@@ -28,6 +28,10 @@ inline constexpr const char* kMainCaption =
 // USER_TIMER_MAXIMUM is 0x7FFFFFFF on Win32; Windows 3.1 takes a 16-bit count.
 inline constexpr std::uint32_t kTimerMaxPeriod = kWin16 ? 0xFFFFu : 0x7FFFFFFFu;
 
+// Windows 3.1 has no hard links: the 16-bit program keeps the file a save
+// replaces by copying it aside, where Win32 links a second name to it.
+inline constexpr bool kHardLinks = !kWin16;
+
 // The platform's integer, where the 16-bit program has 16 bits (the note
 // record's integers, the AutoSave setting).
 using PlatformInt = std::conditional_t<kWin16, std::int16_t, int>;

@@ -35,6 +35,11 @@ inline constexpr Message kCannotOpenFile{TAVIMEL_UI_TEXT("ファイルがオー�
 inline constexpr Message kFileDamaged{TAVIMEL_UI_TEXT("ファイルが壊れています"), TAVIMEL_UI_TEXT("Internal error")};
 inline constexpr Message kCannotOpen{TAVIMEL_UI_TEXT("オープン出来ません"), TAVIMEL_UI_TEXT("")};
 inline constexpr Message kNoGlobalMemory{TAVIMEL_UI_TEXT("グローバルメモリが足りません"), Text{}};
+// At start-up: the data file is there but cannot be read now, and the
+// program ends; and: part of it could not be read, and it was kept aside.
+inline constexpr Message kCannotReadDataFile{TAVIMEL_UI_TEXT("Tavimel.Datが読めないため終了します"), TAVIMEL_UI_TEXT("")};
+inline constexpr Message kNotAllNotesRead{
+    TAVIMEL_UI_TEXT("読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します"), TAVIMEL_UI_TEXT("")};
 
 // The one question: owned by the main window, OK and Cancel.
 inline constexpr Message kPeelOff{TAVIMEL_UI_TEXT("付箋をディスプレイから剥がします"),

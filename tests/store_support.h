@@ -16,6 +16,7 @@
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "store/backup.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 #include "tests/support/harness.h"
@@ -225,6 +226,33 @@ private:
 
 inline const std::string kCannotWrite = "ファイルが書けません";
 inline const std::string kNoGlobalMemory = "グローバルメモリが足りません";
+inline const std::string kCannotRead = "Tavimel.Datが読めないため終了します";
+inline const std::string kNotAllRead = "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します";
+
+// Takes every free stretch of address space of at least 2 MB while it lives,
+// so that no block of a few megabytes can be had.
+class AddressSpaceHog {
+public:
+    AddressSpaceHog() {
+        for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{2} << 20);) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                taken_.push_back(p);
+            else
+                size /= 2;
+            if (taken_.size() > 100000) break;  // a 64-bit address space is not worth filling
+        }
+    }
+    ~AddressSpaceHog() { Release(); }
+    AddressSpaceHog(const AddressSpaceHog&) = delete;
+    AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
+    void Release() {
+        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
+        taken_.clear();
+    }
+
+private:
+    std::vector<void*> taken_;
+};
 
 // A copy of the resource module in another folder, made the program instance
 // (with its own note class) while the object lives, so that the program's

@@ -355,3 +355,27 @@ TEST(TextFit, FontSteppingGivesWhatTheRuleGivesMeasuringEveryLineAtEveryStep) {
         EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), GetStockObject(SYSTEM_FONT));
     }
 }
+
+TEST(TextFit, FittedWindowIsNeverWiderOrTallerThanAnyWindowCanBe) {
+    ProgramFolder folder;
+    struct FarCase {
+        const char* name;
+        POINT at;
+        SIZE bitmap;
+    };
+    // From far left or far up, the fitted edge held at 32767 is more than
+    // 32767 pixels away.
+    const FarCase cases[] = {{"a line from far left", {-30000, 30}, {4000, 1}},
+                             {"a thread from far up", {40, -30000}, {1, 4000}}};
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND note = MakePictureNote(c.at.x, c.at.y, 206, 156, MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, Grey), true);
+        FitNoteWindow(note, FIT_ZOOM);
+        const SIZE size = WindowSize(note);
+        EXPECT_EQ(c.bitmap.cx == 1 ? size.cy : size.cx, kLargestNoteExtent);
+        // The other side keeps its size.
+        EXPECT_EQ(c.bitmap.cx == 1 ? size.cx : size.cy, c.bitmap.cx == 1 ? 206 : 156);
+        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcExtent), WindowRect(note)));
+        DestroyWindow(note);
+    }
+}

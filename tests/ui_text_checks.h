@@ -140,6 +140,21 @@ TEST_F(UiText, EveryMessageBoxShowsItsJapaneseTextAndCaption) {
         {"no global memory", [] { ShowGlobalMemoryMessage(); }, L"グローバルメモリが足りません", nullptr},
         {"peel-off question", [&] { SendMessageA(note, WM_COMMAND, IDM_PEEL, 0); }, L"付箋をディスプレイから剥がします",
          build::kWin16 ? L"Tavimel" : L"Tavimel(32)"},
+        {"data file not read whole",
+         [&] {
+             // A piece shorter than a note's header.
+             ASSERT_TRUE(WriteFileBytes(program_.folder().file(kDataFileName), std::string(83, '\0')));
+             LoadNotes(hWndMain);
+         },
+         L"読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します", L""},
+        {"data file there but unreadable",
+         [&] {
+             const std::string data = program_.folder().file(kDataFileName);
+             DeleteFileA(data.c_str());
+             CreateDirectoryA(data.c_str(), nullptr);
+             LoadNotes(hWndMain);
+         },
+         L"Tavimel.Datが読めないため終了します", L""},
     };
 
     // The caption the system gives a box that names none.

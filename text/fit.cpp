@@ -68,6 +68,10 @@ bool ZoomFit(HWND hWnd, HGLOBAL hRec, RECT& r) {
     } else {
         return false;
     }
+    // The edges are held to 16 bits, which still lets a window be wider or
+    // taller than any window can be.
+    r.right = r.left + HeldNoteExtent(r.right - r.left);
+    r.bottom = r.top + HeldNoteExtent(r.bottom - r.top);
     rec->rcExtent = FromRect(r);
     return true;
 }

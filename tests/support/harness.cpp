@@ -347,6 +347,33 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+std::string UnixPath(const std::string& windowsPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
+    char* unix = toUnix(wide);
+    if (!unix) return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+bool RunShell(const TempDir& dir, const std::string& command) {
+    static int counter = 0;
+    const std::string marker = dir.file("done" + std::to_string(++counter));
+    std::string line = "/bin/sh -c \"" + command + "; touch '" + UnixPath(marker) + "'\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return PumpUntil([&] { return FileExists(marker); }, 10000);
+}
+
 std::string BuiltProgram(const char* fileName) { return UnixToWine(TAVIMEL_BIN_DIR_UNIX) + "\\" + fileName; }
 
 std::string ProgramUnderTest() { return BuiltProgram(TAVIMEL_PROGRAM_FILE); }

@@ -133,6 +133,12 @@ std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// Under Wine, the Unix path of a Windows path ("" where there is none).
+std::string UnixPath(const std::string& windowsPath);
+// Runs a shell command on the Unix side and waits (pumping) until it has
+// finished, which it marks with a file in `dir`. False when it did not.
+bool RunShell(const TempDir& dir, const std::string& command);
+
 // The Windows path of a built program (Tavimel.exe, or another in build/bin).
 std::string BuiltProgram(const char* fileName);
 // The Windows path of the program this test suite checks (Tavimel.exe, the
