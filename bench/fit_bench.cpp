@@ -17,6 +17,7 @@
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "tests/stepping_rule.h"
 #include "text/font_steps.h"
 #include "text/text_layout.h"
 
@@ -136,7 +137,8 @@ double Milliseconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b) {
 }
 
 // One stepping from the case's start, as the first fit call does it, by the
-// stepping the program uses and by measuring every line at every step.
+// stepping the program uses and by the rule written out literally, which
+// measures every line at every step.
 void CompareStepping(const Case& c, const std::string& text) {
     WindowDC screen(nullptr);
     const TextSpan span{text.data(), text.size()};
@@ -150,7 +152,7 @@ void CompareStepping(const Case& c, const std::string& text) {
     QueryPerformanceCounter(&t0);
     const SIZE a = StepFontToArea(screen.get(), quick, span, area);
     QueryPerformanceCounter(&t1);
-    const SIZE b = StepFontMeasuringEveryLine(screen.get(), every, span, area);
+    const SIZE b = stepping_rule::StepLiterally(screen.get(), every, span, area);
     QueryPerformanceCounter(&t2);
     const bool same = quick.lfHeight == every.lfHeight && a.cx == b.cx && a.cy == b.cy;
     std::printf("%-44s %10.1f %12.1f %10s\n", c.name, Milliseconds(t0, t1), Milliseconds(t1, t2),

@@ -1,7 +1,9 @@
 // Saving and loading the data file: a realistic set of notes (200 texts) and
 // a large one (20 pictures of 1000 x 1000 at 24 bits), each beside the floor
 // of writing and reading the same bytes to a plain file with the same calls
-// (the same pieces, header by header and block by block).
+// (the same pieces, header by header and block by block), and, for the save,
+// beside that floor with the renames by which a save keeps the old file as
+// its backup and puts the new one in its place.
 //
 // The program copies itself into a scratch folder and runs from there, so
 // that its data file lies next to it and nowhere else.
@@ -94,6 +96,19 @@ void PlainWrite(const std::string& path, const std::string& bytes, const std::ve
     if (flush) FlushFileBuffers(f.get());
 }
 
+// The floor of a save as it puts its file in place: the plain flushed write
+// to a temporary name, the old file given a second name that is renamed to
+// the backup's, and the new file renamed over the old.
+void PlainReplace(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces) {
+    const std::string temp = path + ".tmp";
+    const std::string backupTemp = path + ".bkt";
+    PlainWrite(temp, bytes, pieces, true);
+    DeleteFileA(backupTemp.c_str());
+    if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
+        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 void PlainRead(const std::string& path, std::string& into, const std::vector<Piece>& pieces) {
     FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -178,6 +193,7 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     const std::string bytes = ReadWholeFile(dataPath);
     const std::vector<Piece> pieces = PiecesOf(bytes);
     const double plainWriteFlushed = BestTime([] {}, [&] { PlainWrite(plainPath, bytes, pieces, true); });
+    const double plainReplace = BestTime([] {}, [&] { PlainReplace(plainPath, bytes, pieces); });
     const double plainWrite = BestTime([] {}, [&] { PlainWrite(plainPath, bytes, pieces, false); });
 
     DestroyNotes();
@@ -211,12 +227,14 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
         }
     });
     DestroyNotes();
-    DeleteFileA(plainPath.c_str());
+    for (const char* end : {"", ".bak"}) DeleteFileA((plainPath + end).c_str());
 
     std::printf("%s: %zu notes, %zu bytes (best of %d runs)\n", name, notes, bytes.size(), kRuns);
     std::printf("  save  %8.1f ms %8.1f MB/s | plain write + flush %8.1f ms %8.1f MB/s | save / floor %.2f\n",
                 save * 1e3, MBps(bytes.size(), save), plainWriteFlushed * 1e3, MBps(bytes.size(), plainWriteFlushed),
                 save / plainWriteFlushed);
+    std::printf("  %37s + link, two renames %7.1f ms %8.1f MB/s | save / floor %.2f\n", "", plainReplace * 1e3,
+                MBps(bytes.size(), plainReplace), save / plainReplace);
     std::printf("  %37s plain write         %8.1f ms %8.1f MB/s | save / floor %.2f\n", "", plainWrite * 1e3,
                 MBps(bytes.size(), plainWrite), save / plainWrite);
     std::printf("  load  %8.1f ms %8.1f MB/s | plain read          %8.1f ms %8.1f MB/s | load / floor %.2f\n",
@@ -249,7 +267,8 @@ int RunInScratchFolder() {
             CloseHandle(pi.hProcess);
         }
     }
-    for (const char* name : {"store_bench.exe", "Tavimel.Dat", "Tavimel.Tmp", "TAVIMEL.INI", "plain.bin"})
+    for (const char* name : {"store_bench.exe", "Tavimel.Dat", "Tavimel.Tmp", "Tavimel.Bak", "Tavimel.Bkt", "TAVIMEL.INI",
+                             "plain.bin", "plain.bin.tmp", "plain.bin.bkt", "plain.bin.bak"})
         DeleteFileA((folder + "\\" + name).c_str());
     RemoveDirectoryA(folder.c_str());
     return static_cast<int>(code);

@@ -4,6 +4,7 @@
 
 #include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "shell/timers.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -32,7 +33,9 @@ void OnPaint(HWND hWnd) {
     }
 }
 
-void OnWinIniChange(HWND hWnd) {
+// The system's settings or the monitors changed: the note is brought within
+// reach of what is there now, and that place is the one it will be saved at.
+void OnScreenChange(HWND hWnd) {
     FitNoteWindow(hWnd, FIT_ONSCREEN);
     InvalidateNote(hWnd);
     StoreWindowRect(hWnd);
@@ -47,6 +50,8 @@ void OnWindowPosChanging(HWND hWnd, const WINDOWPOS* pos) {
 LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_DESTROY:
+        // A parking wait armed in steps owes this window nothing any more.
+        ForgetSecondsTimers(hWnd);
         RemoveNoteRecord(hWnd);
         return 0;
     case WM_MOVE:
@@ -63,8 +68,16 @@ LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_WININICHANGE:
-        OnWinIniChange(hWnd);
+        OnScreenChange(hWnd);
         return 0;
+    case WM_DISPLAYCHANGE:
+        // Windows 3.1 changes neither its one screen nor its resolution while
+        // a program runs, and has no such message.
+        if constexpr (!build::kWin16) {
+            OnScreenChange(hWnd);
+            return 0;
+        }
+        break;
     case WM_WINDOWPOSCHANGING:
         OnWindowPosChanging(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;

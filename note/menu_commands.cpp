@@ -9,6 +9,7 @@
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 #include "text/text_dialog.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char kPeelQuestion[] = "付箋をディスプレイから剥がします";
 constexpr COLORREF kCustomColourStart = 0xFFFFFF;
 
 UINT CheckedIf(bool on) { return MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED); }
@@ -45,7 +45,7 @@ void SetNoteMenuStates(HWND hWnd) {
 }
 
 void PeelNote(HWND hWnd) {
-    const int answer = MessageBoxA(hWndMain, kPeelQuestion, build::kPeelCaption, MB_OKCANCEL);
+    const int answer = ui::ShowMessageBox(hWndMain, ui::kPeelOff, MB_OKCANCEL);
     // The question leaves the notes usable: the program may have ended, or
     // this note been peeled from another question, before the answer came.
     if (answer != IDOK || !IsWindow(hWnd)) return;
@@ -112,13 +112,20 @@ void ChooseNoteColour(HWND hWnd) {
 }
 
 void ToggleAutoZoom(HWND hWnd) {
-    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
-    if (!rec) return;
-    rec->bAutoZoom = rec->bAutoZoom == 0 ? 1 : 0;
-    CheckMenuItem(hNoteMenu, IDM_AUTOZOOM, CheckedIf(rec->bAutoZoom != 0));
-    // The fit locks the record again (locks nest) and may resize the window.
+    bool on;
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+        if (!rec) return;
+        rec->bAutoZoom = rec->bAutoZoom == 0 ? 1 : 0;
+        on = rec->bAutoZoom != 0;
+    }
+    CheckMenuItem(hNoteMenu, IDM_AUTOZOOM, CheckedIf(on));
+    // The fit sends size messages, so no pointer to the record is held across it.
     FitNoteWindow(hWnd, FIT_ZOOM);
-    GetNoteWindowRect(hWnd, rec->rcWindow);
+    // Auto zoom changes how the note is painted, and the fit may change the
+    // font without changing the size, so that no size message repaints it.
+    InvalidateRect(hWnd, nullptr, FALSE);
+    StoreWindowRect(hWnd);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "picture/packed_dib.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the BMP file header is 14 bytes");
@@ -38,6 +39,14 @@ std::int64_t RowBytes(const BITMAPINFOHEADER& bih) {
     return row * height;
 }
 
+// Bytes from the file position to the end of the file: 0 when the position
+// lies beyond the end, -1 when the file has no size (a pipe).
+std::int64_t BytesLeft(HANDLE hFile) {
+    LARGE_INTEGER size{}, here{}, none{};
+    if (!GetFileSizeEx(hFile, &size) || !SetFilePointerEx(hFile, none, &here, FILE_CURRENT)) return -1;
+    return size.QuadPart > here.QuadPart ? size.QuadPart - here.QuadPart : 0;
+}
+
 bool FitsIn32(std::int64_t size) { return size >= 0 && static_cast<std::uint64_t>(size) <= kLargest32; }
 
 bool MoveTo(HANDLE hFile, std::int64_t distance, DWORD method, std::uint32_t expected) {
@@ -62,7 +71,7 @@ bool MoveInSteps(HANDLE hFile, std::uint32_t offset) {
 }  // namespace
 
 void SeekInSteps(HANDLE hFile, std::uint32_t offset) {
-    if (!MoveInSteps(hFile, offset)) MessageBoxA(nullptr, "ファイルが壊れています", "Internal error", MB_OK);
+    if (!MoveInSteps(hFile, offset)) ui::ShowMessage(ui::kFileDamaged);
 }
 
 HGLOBAL ReadBmpHeader(HANDLE hFile) {
@@ -93,7 +102,9 @@ HGLOBAL ReadBmpHeader(HANDLE hFile) {
     }
     if (bih.biClrUsed == 0) bih.biClrUsed = entries;
 
-    const DWORD tableBytes = 4u * entries;
+    // The colour masks of a 16- or 32-bit BI_BITFIELDS picture come first,
+    // then the colour table, both straight from behind the info header.
+    const DWORD tableBytes = ColorMaskBytes(bih) + 4u * entries;
     GlobalBlock block = GlobalBlock::Alloc(kInfoHeaderSize + tableBytes);
     if (!block) return nullptr;
     {
@@ -101,7 +112,7 @@ HGLOBAL ReadBmpHeader(HANDLE hFile) {
         if (!bytes) return nullptr;
         std::memcpy(bytes.get(), &bih, sizeof bih);
         // A table cut short keeps its missing entries zero.
-        if (entries > 0) ReadChunked(hFile, bytes.get() + kInfoHeaderSize, tableBytes);
+        if (tableBytes > 0) ReadChunked(hFile, bytes.get() + kInfoHeaderSize, tableBytes);
     }
     if (bfh.bfOffBits != 0) SeekInSteps(hFile, bfh.bfOffBits);
     return block.release();
@@ -112,13 +123,17 @@ HGLOBAL ReadBmpBits(HANDLE hFile, HGLOBAL hDib) {
     BITMAPINFOHEADER bih;
     if (!GetPackedDibHeader(block.get(), bih)) return nullptr;
     const std::uint32_t announced = bih.biSizeImage;
-    const std::int64_t pixelStart = static_cast<std::int64_t>(bih.biSize) + 4 * ColorTableEntries(bih);
+    const std::int64_t pixelStart = static_cast<std::int64_t>(PackedDibPixelOffset(bih));
 
     // Room for at least the rows that the header describes, so that a file
     // that understates its pixel data gives zero rows at the end instead of a
-    // bitmap made from bytes beyond the block.
+    // bitmap made from bytes beyond the block; and for no more than those rows
+    // or what the file still holds, whichever is more, so that a header that
+    // announces gigabytes in a small file costs a small block.
     const std::int64_t rows = RowBytes(bih);
+    const std::int64_t left = BytesLeft(hFile);
     std::int64_t pixelBytes = announced;
+    if (left >= 0 && pixelBytes > left) pixelBytes = left;
     if (rows > pixelBytes) pixelBytes = rows;
     const std::int64_t total = pixelStart + pixelBytes;
     if (!FitsIn32(total) || !FitsIn32(pixelBytes)) return nullptr;
@@ -137,7 +152,7 @@ HGLOBAL ReadBmpBits(HANDLE hFile, HGLOBAL hDib) {
             BITMAPINFOHEADER* header = reinterpret_cast<BITMAPINFOHEADER*>(bytes.get());
             header->biSizeImage = static_cast<DWORD>(pixelBytes);
         }
-        ReadChunked(hFile, pixels, announced);
+        ReadChunked(hFile, pixels, static_cast<std::uint32_t>(std::min<std::int64_t>(announced, pixelBytes)));
     }
     return block.release();
 }
@@ -146,7 +161,7 @@ HGLOBAL LoadBmpFile(const char* path) {
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
     if (!file) {
-        MessageBoxA(nullptr, "ファイルがオープン出来ません", "", MB_OK);
+        ui::ShowMessage(ui::kCannotOpenFile);
         return nullptr;
     }
     HGLOBAL hDib = ReadBmpHeader(file.get());

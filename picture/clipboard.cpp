@@ -57,17 +57,18 @@ void PasteBitmap(HWND hWndNote) {
         GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWndNote));
         if (!rec) return;
         if (!GetObjectA(hClip, sizeof bm, &bm)) return;
-        width = bm.bmWidth;
-        height = bm.bmHeight;
+        // With its frame, within the largest window there is.
+        width = HeldNoteExtent(bm.bmWidth + kFrameMargin);
+        height = HeldNoteExtent(bm.bmHeight + kFrameMargin);
         HBITMAP copy = DuplicateBitmap(hClip);
         if (!copy) return;
         ReleaseNoteContent(rec->nKind, rec->hContent);
         rec->hContent = copy;
         rec->nKind = NOTE_BITMAP;
-        rec->rcExtent.right = rec->rcExtent.left + width + kFrameMargin;
-        rec->rcExtent.bottom = rec->rcExtent.top + height + kFrameMargin;
+        rec->rcExtent.right = rec->rcExtent.left + width;
+        rec->rcExtent.bottom = rec->rcExtent.top + height;
     }
-    SetWindowPos(hWndNote, nullptr, 0, 0, width + kFrameMargin, height + kFrameMargin,
+    SetWindowPos(hWndNote, nullptr, 0, 0, width, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     InvalidateRect(hWndNote, nullptr, FALSE);
 }

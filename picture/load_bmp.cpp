@@ -6,6 +6,7 @@
 #include "picture/packed_dib.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 
 OPENFILENAMEA BmpOpenDialogRecord{};
@@ -80,7 +81,7 @@ void LoadBmpIntoNote(HWND hWndNote, const char* path) {
     ShowWaitCursor(true);
     if (!FileExists(path)) {
         ShowWaitCursor(false);
-        MessageBoxA(nullptr, "オープン出来ません", "", MB_OK);
+        ui::ShowMessage(ui::kCannotOpen);
         return;
     }
     HGLOBAL hDib = LoadBmpFile(path);

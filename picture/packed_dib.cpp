@@ -6,13 +6,15 @@
 #include <iterator>
 
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 
 namespace {
 
-constexpr char kNoGlobalMemory[] = "グローバルメモリが足りません";
 constexpr DWORD kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 static_assert(kInfoHeaderSize == 40, "a PackedDib starts with the 40-byte info header");
+// Red, green and blue masks of a BI_BITFIELDS picture, one DWORD each, end here.
+constexpr DWORD kMasksEnd = kInfoHeaderSize + 3 * sizeof(DWORD);
 
 // The depth chosen for N = planes x bits per pixel, first match wins.
 struct DepthRow {
@@ -57,8 +59,9 @@ const BYTE* CheckedPixels(const BYTE* block, SIZE_T size, SafeBitmapInfo& info) 
     const BITMAPINFOHEADER& h = info.header;
     if (h.biSize < kInfoHeaderSize || h.biWidth <= 0 || h.biHeight == 0 || !IsDibBitCount(h.biBitCount))
         return nullptr;
+    const DWORD headerSize = h.biSize;  // the system is told 40 below
     const std::uint64_t entries = ColorTableEntries(h);
-    const std::uint64_t pixelsAt = std::uint64_t{h.biSize} + 4 * entries;
+    const std::uint64_t pixelsAt = PackedDibPixelOffset(h);
     if (pixelsAt > size) return nullptr;
     const std::uint64_t available = size - pixelsAt;
     if (h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS) {
@@ -71,14 +74,14 @@ const BYTE* CheckedPixels(const BYTE* block, SIZE_T size, SafeBitmapInfo& info) 
     }
     info.header.biSize = kInfoHeaderSize;
     if (h.biCompression == BI_BITFIELDS) {
-        // The three masks follow the 40 header bytes (or lie in a longer header).
-        if (size < kInfoHeaderSize + 12) return nullptr;
-        std::memcpy(info.colors, block + kInfoHeaderSize, 12);
+        // The masks lie in bytes 40 to 51, behind the header or inside a longer one.
+        if (size < kMasksEnd) return nullptr;
+        std::memcpy(info.colors, block + kInfoHeaderSize, kMasksEnd - kInfoHeaderSize);
         info.header.biClrUsed = 0;
     } else if (h.biBitCount <= 8) {
         const std::uint64_t usable = std::uint64_t{1} << h.biBitCount;
         const std::uint64_t copied = entries < usable ? entries : usable;
-        std::memcpy(info.colors, block + h.biSize, static_cast<std::size_t>(copied * 4));
+        std::memcpy(info.colors, block + headerSize, static_cast<std::size_t>(copied * 4));
         info.header.biClrUsed = static_cast<DWORD>(copied);
     } else {
         // A table beside more than 8 bits per pixel is only a hint.
@@ -115,6 +118,16 @@ std::uint16_t ColorTableEntries(const BITMAPINFOHEADER& bih) {
     }
 }
 
+std::uint32_t ColorMaskBytes(const BITMAPINFOHEADER& bih) {
+    const bool masked = bih.biCompression == BI_BITFIELDS && (bih.biBitCount == 16 || bih.biBitCount == 32);
+    if (!masked || bih.biSize >= kMasksEnd) return 0;
+    return kMasksEnd - (bih.biSize > kInfoHeaderSize ? bih.biSize : kInfoHeaderSize);
+}
+
+std::uint64_t PackedDibPixelOffset(const BITMAPINFOHEADER& bih) {
+    return std::uint64_t{bih.biSize} + ColorMaskBytes(bih) + 4 * std::uint64_t{ColorTableEntries(bih)};
+}
+
 bool GetPackedDibHeader(HGLOBAL hDib, BITMAPINFOHEADER& bih) {
     if (!hDib || GlobalSize(hDib) < kInfoHeaderSize) return false;
     GlobalLockGuard<const BYTE> dib(hDib);
@@ -141,7 +154,7 @@ HBITMAP PackedDibToBitmap(HGLOBAL hDib) {
                           DIB_RGB_COLORS);
 }
 
-void ShowGlobalMemoryMessage() { MessageBoxA(nullptr, kNoGlobalMemory, nullptr, MB_OK); }
+void ShowGlobalMemoryMessage() { ui::ShowMessage(ui::kNoGlobalMemory); }
 
 HGLOBAL BitmapToPackedDibQuietly(HBITMAP hBitmap, bool& noMemory) {
     if (!hBitmap) return nullptr;
@@ -203,6 +216,9 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
     if (!bitmap) return;
     BITMAP bm{};
     GetObjectA(bitmap.get(), sizeof bm, &bm);
+    // The 3-pixel frame on every side, within the largest window there is.
+    const LONG width = HeldNoteExtent(bm.bmWidth + 6);
+    const LONG height = HeldNoteExtent(bm.bmHeight + 6);
     HWND hWnd;
     {
         GlobalLockGuard<NoteRecord> rec(hRecord);
@@ -212,12 +228,11 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
         rec->nKind = NOTE_BITMAP;
         hWnd = rec->hWnd;
         if (!fit) return;
-        // The 3-pixel frame on every side.
-        rec->rcExtent.right = rec->rcExtent.left + bm.bmWidth + 6;
-        rec->rcExtent.bottom = rec->rcExtent.top + bm.bmHeight + 6;
+        rec->rcExtent.right = rec->rcExtent.left + width;
+        rec->rcExtent.bottom = rec->rcExtent.top + height;
     }
     if (!hWnd) return;
-    SetWindowPos(hWnd, nullptr, 0, 0, bm.bmWidth + 6, bm.bmHeight + 6, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     InvalidateRect(hWnd, nullptr, FALSE);
 }
 
@@ -232,11 +247,17 @@ HBITMAP DuplicateBitmap(HBITMAP hBitmap) {
     if (!GetObjectA(hBitmap, sizeof bm, &bm)) return nullptr;
     MemoryDC source(nullptr);
     MemoryDC target(nullptr);
-    HBITMAP copy = CreateBitmap(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel, nullptr);
-    if (copy && source && target) {
+    // Only a whole copy is a copy: a bitmap of the right size whose pixels
+    // could not be copied would go to the clipboard as if it were the picture.
+    if (!source || !target) return nullptr;
+    ScopedBitmap copy(CreateBitmap(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel, nullptr));
+    if (!copy) return nullptr;
+    {
+        // A bitmap selected into another context cannot be selected here.
         SelectGuard from(source.get(), hBitmap);
-        SelectGuard to(target.get(), copy);
-        BitBlt(target.get(), 0, 0, bm.bmWidth, bm.bmHeight, source.get(), 0, 0, SRCCOPY);
+        SelectGuard to(target.get(), copy.get());
+        if (!from.previous() || !to.previous()) return nullptr;
+        if (!BitBlt(target.get(), 0, 0, bm.bmWidth, bm.bmHeight, source.get(), 0, 0, SRCCOPY)) return nullptr;
     }
-    return copy;
+    return copy.release();
 }

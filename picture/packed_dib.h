@@ -6,6 +6,14 @@
 #include <cstdint>
 
 std::uint16_t ColorTableEntries(const BITMAPINFOHEADER& bih);
+// A 16- or 32-bit BI_BITFIELDS picture keeps its three DWORD colour masks in
+// bytes 40 to 51: behind a 40-byte header they take these 12 bytes of their
+// own, ahead of any colour table; a longer header holds them itself. 0 for
+// every other picture.
+std::uint32_t ColorMaskBytes(const BITMAPINFOHEADER& bih);
+// Where the pixel rows of a PackedDib start: behind the header, the colour
+// masks and the colour table.
+std::uint64_t PackedDibPixelOffset(const BITMAPINFOHEADER& bih);
 // False (and bih untouched) for a null block or one too short for a header.
 bool GetPackedDibHeader(HGLOBAL hDib, BITMAPINFOHEADER& bih);
 HBITMAP PackedDibToBitmap(HGLOBAL hDib);

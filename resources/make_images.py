@@ -9,8 +9,10 @@ characters. Icon characters name colours of the standard 16-colour palette
 
 usage: make_images.py ICON_MAP CURSOR_MAP OUT_ICO OUT_CUR [PNG_DIR]
 
-With PNG_DIR, PNG renderings at actual size and eight times enlarged are
-written there for review.
+With PNG_DIR, PNG renderings are written there: the icon at 32, 64, 128 and
+256 pixels (tavimel-icon-N.png, whole multiples of its pixels, the sizes of
+the desktop's icon themes), the cursor at actual size and eight times
+enlarged for review.
 """
 import struct
 import sys
@@ -90,17 +92,25 @@ def directory(kind, image, colours, field1, field2):
     return head + entry + image
 
 
+ICON_PNG_SIZES = (32, 64, 128, 256)
+
+
 def png(path, rgba_rows, scale=1):
     rows = [[px for px in row for _ in range(scale)] for row in rgba_rows for _ in range(scale)]
-    side = SIZE * scale
+    write_png(path, rows)
+
+
+def write_png(path, rows):
+    """Writes rows of (r, g, b, a) pixels, top row first, as a PNG file."""
+    height, width = len(rows), len(rows[0])
     raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rows)
     def chunk(tag, data):
         c = tag + data
         return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
 
 
@@ -118,9 +128,10 @@ def main(argv):
         icon = [[(*colour[ch], 255) if ch != "." else (0, 0, 0, 0) for ch in row] for row in icon_rows]
         cur = {"X": (0, 0, 0, 255), "O": (255, 255, 255, 255), ".": (0, 0, 0, 0)}
         cursor = [[cur[ch] for ch in row] for row in cursor_rows]
+        for side in ICON_PNG_SIZES:
+            png(f"{argv[5]}/tavimel-icon-{side}.png", icon, side // SIZE)
         # Actual size, and eight times as large for a person to review.
         for scale, suffix in ((1, ""), (8, "-x8")):
-            png(f"{argv[5]}/tavimel-icon{suffix}.png", icon, scale)
             png(f"{argv[5]}/def1-cursor{suffix}.png", cursor, scale)
 
 

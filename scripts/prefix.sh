@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # prefix.sh PREFIX [LOGPIXELS]: makes a Wine prefix for the project's own
 # runs (never the user's ~/.wine), once, with the settings tests rely on:
-# no managed windows, no crash dialog, and the given logical dpi.
+# no managed windows, no crash dialog, and the given logical dpi, in the
+# locale of wine-env.sh (TAVIMEL_LOCALE).
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
@@ -24,3 +25,32 @@ if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "
     rm -f "$reg"
     echo "$dpi" > "$prefix/.tavimel-ready"
 fi
+
+# A prefix is booted in a Japanese locale; one that runs in another (a
+# Western Windows, code page 1252) is made what such a Windows is, once.
+locale_mark="$prefix/.tavimel-locale"
+case "$LANG" in
+    ja_*) ;;
+    *)
+        if [ "$(cat "$locale_mark" 2>/dev/null)" != "$LANG" ]; then
+            reg=$(mktemp --suffix=.reg)
+            # The interface fonts that the boot stored ask for the Japanese
+            # character set; without them the system takes its own locale's.
+            # A Western Windows draws Japanese in those fonts (Tahoma and the
+            # others) through their font links to MS UI Gothic: Wine has the
+            # links but not the font, and would draw boxes. IPA P Gothic,
+            # proportional as MS UI Gothic is, stands in for it.
+            {
+                printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics]\r\n'
+                for font in CaptionFont SmCaptionFont MenuFont StatusFont MessageFont IconFont; do
+                    printf '"%s"=-\r\n' "$font"
+                done
+                printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"MS UI Gothic"="IPAPGothic"\r\n\r\n'
+            } > "$reg"
+            wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
+            wineserver -w
+            rm -f "$reg"
+            echo "$LANG" > "$locale_mark"
+        fi
+        ;;
+esac

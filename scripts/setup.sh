@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, once: the mingw-w64 cross
-# compilers, Wine (32- and 64-bit), a virtual X display, the Japanese locale
-# and fonts, GoogleTest's sources. Quick when everything is there.
+# compilers, Wine (32- and 64-bit), virtual X displays (Xvfb, and Xorg with
+# the dummy driver for two monitors), the Japanese and a Western locale, the
+# Japanese fonts, GoogleTest's sources. Quick when everything is there.
 set -euo pipefail
 
 as_root() {
@@ -19,6 +20,10 @@ have_pkg wine || need+=(wine)
 have_pkg wine32:i386 || need+=(wine32:i386)
 have_pkg wine64 || need+=(wine64)
 have_cmd Xvfb || need+=(xvfb)
+# Xorg with the dummy video driver: the display with two monitors.
+have_cmd Xorg || need+=(xserver-xorg-core)
+have_pkg xserver-xorg-video-dummy || need+=(xserver-xorg-video-dummy)
+have_cmd xrandr || need+=(x11-xserver-utils)
 have_cmd xauth || need+=(xauth)
 have_cmd xdotool || need+=(xdotool)
 have_cmd xclip || need+=(xclip)
@@ -28,6 +33,11 @@ have_pkg locales || need+=(locales)
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_cmd python3 || need+=(python3)
+# The release: desktop entries are checked, the zip is unpacked as a user
+# would, the README's picture gets a desktop colour behind it.
+have_cmd desktop-file-validate || need+=(desktop-file-utils)
+have_cmd unzip || need+=(unzip)
+have_cmd xsetroot || need+=(x11-xserver-utils)
 
 if [ ${#need[@]} -gt 0 ]; then
     echo "setup: installing ${need[*]}"
@@ -38,12 +48,20 @@ if [ ${#need[@]} -gt 0 ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
-    echo "setup: generating the ja_JP.UTF-8 locale"
-    if [ -f /etc/locale.gen ] && grep -q 'ja_JP.UTF-8' /etc/locale.gen; then
-        as_root sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    else
-        echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-    fi
-    as_root locale-gen >/dev/null
+# Japanese is the program's own language; a Western (code page 1252) locale
+# shows what a user of any other Windows sees.
+need_locales=()
+for loc in ja_JP en_US; do
+    locale -a 2>/dev/null | grep -qix "$loc.utf8" || need_locales+=("$loc")
+done
+if [ ${#need_locales[@]} -gt 0 ]; then
+    echo "setup: generating the locales ${need_locales[*]/%/.UTF-8}"
+    for loc in "${need_locales[@]}"; do
+        if [ -f /etc/locale.gen ] && grep -q "^# *$loc.UTF-8 UTF-8" /etc/locale.gen; then
+            as_root sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+        elif ! grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+            echo "$loc.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    as_root flock /tmp/tavimel-apt.lock locale-gen >/dev/null
 fi

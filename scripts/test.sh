@@ -9,28 +9,35 @@
 # a build has none of the tests its sources define.
 #
 # BUILD (default build), DISPLAY_NUM (the first display number, default 91;
-# a run takes TEST_SLOTS numbers from there), TEST_SLOTS (displays in all,
-# default 8), CONFIGS (narrows the builds, e.g. "w32"), and TESTS (a ctest -R
-# regex) may be set.
+# a run takes TEST_SLOTS + 2 numbers from there: the lanes' displays, then
+# one for making the template prefix and one for the script tests),
+# TEST_SLOTS (the lanes' displays in all, at least one for each lane, default
+# 10), CONFIGS (narrows the builds, e.g. "w32"), and TESTS (a ctest -R regex)
+# may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 export BUILD=$build
 num=${DISPLAY_NUM:-91}
-slots_wanted=${TEST_SLOTS:-8}
-[ "$slots_wanted" -ge 1 ] && [ "$slots_wanted" -le 19 ] || { echo "test: TEST_SLOTS must be 1 to 19" >&2; exit 2; }
+slots_wanted=${TEST_SLOTS:-10}
+[ "$slots_wanted" -ge 1 ] && [ "$slots_wanted" -le 18 ] || { echo "test: TEST_SLOTS must be 1 to 18" >&2; exit 2; }
 filter=${TESTS:-}
 read -r -a only <<< "${CONFIGS:-}"
 
 # The lanes. The label picks the test programs (tests/*_test.cpp are "main",
-# tests/*_LABELtest.cpp are LABEL); the display is KIND:GEOMETRY, started by
-# the function start_KIND below; dpi is the prefix's logical dpi; the locale
-# is the Unix locale Wine runs in (it sets the ANSI code page).
-#     label    display             dpi  locale        builds
+# tests/*_LABELtest.cpp are LABEL); a lane named LABEL-SOMETHING runs the
+# tests of LABEL too, on a display of another layout. The display is
+# KIND:GEOMETRY, started by the function start_KIND below; dpi is the
+# prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
+# the ANSI code page).
+#     label          display             dpi  locale        builds
 lanes=(
-    "main      xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
-    "alt       xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
+    "main            xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
+    "alt             xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
+    "western         xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
+    "monitor-right   xorg:right          96   ja_JP.UTF-8   w32 w16p w64"
+    "monitor-left    xorg:left           96   ja_JP.UTF-8   w32 w16p w64"
 )
 
 # A display kind: start_KIND NUMBER GEOMETRY starts the server in the
@@ -42,6 +49,24 @@ start_xvfb() {
     Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -displayfd 3 3>"$ready" >/dev/null 2>&1 &
     keep_pid $!
     wait_for "[ -s '$ready' ]" "kill -0 $!" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
+}
+
+# Two monitors: Xorg with the dummy video driver (it must be started as root),
+# the primary 1024 x 768 at (0, 0) and an 800 x 600 one on the side that
+# GEOMETRY names, right or left (at negative x). The tests find the side in
+# TAVIMEL_MONITORS, and switch the second output off and on again with the
+# layout tool named in TAVIMEL_MONITOR_LAYOUT.
+start_xorg() {
+    local n=$1 side=$2 ready="$run/display-$1"
+    [ "$(id -u)" -eq 0 ] || { echo "test: the display with two monitors needs Xorg started as root" >&2; return 1; }
+    : > "$ready"
+    Xorg ":$n" -config "$root/scripts/xorg-dummy.conf" -noreset -nolisten tcp -sharevts -novtswitch \
+        -logfile "$run/logs/xorg-$n.log" -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+    local pid=$!
+    keep_pid "$pid"
+    wait_for "[ -s '$ready' ]" "kill -0 $pid" 100 || { echo "test: Xorg :$n did not start" >&2; return 1; }
+    export TAVIMEL_MONITORS=$side TAVIMEL_MONITOR_LAYOUT="$root/scripts/monitor-layout.sh"
+    DISPLAY=":$n" "$TAVIMEL_MONITOR_LAYOUT" "$side" || { echo "test: cannot lay out the monitors of :$n" >&2; return 1; }
 }
 
 # ---------------------------------------------------------------------------
@@ -155,17 +180,18 @@ listed=0
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
     # The test programs the sources define for this label.
-    if [ "$label" = main ]; then pattern='*_test.cpp'; else pattern="*_${label}test.cpp"; fi
+    tests_of=${label%%-*}
+    if [ "$tests_of" = main ]; then pattern='*_test.cpp'; else pattern="*_${tests_of}test.cpp"; fi
     expected=$(cd "$root/tests" && ls $pattern 2>/dev/null | wc -l)
     : > "$run/queue-$label"
     for b in ${lane_builds[$i]}; do
-        all=$(cd "$build/$b" && ctest -N -L "^$label\$" 2>/dev/null | grep -cE '^ *Test +#')
+        all=$(cd "$build/$b" && ctest -N -L "^$tests_of\$" 2>/dev/null | grep -cE '^ *Test +#')
         if [ "$all" -ne "$expected" ]; then
             echo "test: the $b build has $all $label test programs, its sources $expected (a build folder made without tests?)" >&2
             echo "fail $label $b (no-tests) 0" >> "$run/results"
             continue
         fi
-        args=(-N -L "^$label\$")
+        args=(-N -L "^$tests_of\$")
         [ -n "$filter" ] && args+=(-R "$filter")
         (cd "$build/$b" && ctest "${args[@]}" 2>/dev/null) | sed -nE 's/^ *Test +#[0-9]+: +([^ ]+).*/\1/p' |
             while read -r name; do echo "$(cost_of "$label" "$b" "$name") $b $name"; done >> "$run/queue-$label"
@@ -176,6 +202,14 @@ for i in "${!labels[@]}"; do
     total_work=$((total_work + work))
     listed=$((listed + $(wc -l < "$run/queue-$label")))
 done
+# The whole-program tests of the release are scripts (tests/*_test.sh): they
+# run once, beside the lanes, on a display of their own after the lanes'.
+script_tests=()
+for script in "$root"/tests/*_test.sh; do
+    name=$(basename "$script" .sh)
+    [ -z "$filter" ] || grep -qE -- "$filter" <<< "$name" && script_tests+=("$script")
+done
+listed=$((listed + ${#script_tests[@]}))
 if [ "$listed" -eq 0 ] && ! grep -q '^fail' "$run/results"; then
     echo "test: no test program matches TESTS=$filter" >&2
     exit 1
@@ -187,6 +221,10 @@ used=0
 for label in "${labels[@]}"; do
     if [ -s "$run/queue-$label" ]; then lane_slots[$label]=1; used=$((used + 1)); else lane_slots[$label]=0; fi
 done
+if [ "$used" -gt "$slots_wanted" ]; then
+    echo "test: $used lanes have tests to run, more than TEST_SLOTS=$slots_wanted displays" >&2
+    exit 2
+fi
 while [ "$used" -lt "$slots_wanted" ]; do
     best= ; best_share=-1
     for label in "${labels[@]}"; do
@@ -233,7 +271,7 @@ worker() {  # label display dpi locale slot number
     local kind=${display%%:*} geometry=${display#*:}
     local prefix="$build/wineprefix-$label-$slot"
     local queue="$run/queue-$label" next="$run/next-$label"
-    export LANG=$locale LC_ALL=$locale
+    export TAVIMEL_LOCALE=$locale LANG=$locale LC_ALL=$locale
 
     # A display that cannot run tests fails the run, though the others of
     # its lane take its share.
@@ -286,7 +324,7 @@ worker() {  # label display dpi locale slot number
         read -r cost config name <<< "$item"
         log="$run/logs/$label-$config-$name.log"
         start=$EPOCHREALTIME
-        (cd "$build/$config" && ctest -L "^$label\$" -R "^$name\$" --no-tests=error -V --timeout 300) > "$log" 2>&1
+        (cd "$build/$config" && ctest -L "^${label%%-*}\$" -R "^$name\$" --no-tests=error -V --timeout 300) > "$log" 2>&1
         local status=$?
         end=$EPOCHREALTIME
         secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
@@ -306,6 +344,31 @@ worker() {  # label display dpi locale slot number
     WINEPREFIX=$prefix wineserver -k 2>/dev/null
     return 0
 }
+
+# A script test exits 0 when it passed, 77 when it cannot run here (it says why).
+run_script_tests() {  # display number
+    local script name log status start secs
+    for script in "${script_tests[@]}"; do
+        name=$(basename "$script" .sh)
+        log="$run/logs/script-$name.log"
+        start=$EPOCHREALTIME
+        env -u WINEPREFIX -u DISPLAY BUILD="$build" DISPLAY_NUM="$1" "$script" > "$log" 2>&1
+        status=$?
+        secs=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+        if [ "$status" -eq 0 ]; then
+            echo "pass script - $name $secs" >> "$run/results"
+            printf '%-5s %-4s %-32s passed %6s s  :%s\n' script - "$name" "$secs" "$1" | report
+        elif [ "$status" -eq 77 ]; then
+            printf '%-5s %-4s %-32s %s\n' script - "$name" "$(grep -m1 skipped "$log")" | report
+        else
+            echo "fail script - $name $secs" >> "$run/results"
+            { printf '%-5s %-4s %-32s FAILED %6s s  :%s\n' script - "$name" "$secs" "$1"
+              grep -E 'FAILED|^[a-zA-Z]' "$log" | sed 's/^/    | /'
+            } | report
+        fi
+    done
+}
+[ ${#script_tests[@]} -eq 0 ] || run_script_tests "$((num + slots_wanted + 1))" &
 
 declare -A lane_builds_of
 n=$num

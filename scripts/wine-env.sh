@@ -1,5 +1,6 @@
 # Sourced: the environment every Wine run of the project uses.
-export LANG=ja_JP.UTF-8
-export LC_ALL=ja_JP.UTF-8
+# The program's own language; TAVIMEL_LOCALE runs it under another.
+export LANG=${TAVIMEL_LOCALE:-ja_JP.UTF-8}
+export LC_ALL=$LANG
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "shell/win16_records.h"
+#include "tavimel_version.h"
 
 #ifndef TAVIMEL_WIN16
 #define TAVIMEL_WIN16 0
@@ -19,13 +20,17 @@ namespace build {
 
 inline constexpr bool kWin16 = TAVIMEL_WIN16 != 0;
 
-// Captions that name the build.
-inline constexpr const char* kMainCaption = kWin16 ? "Tavimel V1.41" : "Tavimel V1.41(32)";
-inline constexpr const char* kPeelCaption = kWin16 ? "Tavimel" : "Tavimel(32)";
+// The main window's caption names the build and its version.
+inline constexpr const char* kMainCaption =
+    kWin16 ? "Tavimel V" TAVIMEL_VERSION_TEXT : "Tavimel V" TAVIMEL_VERSION_TEXT "(32)";
 
 // The longest period the platform's timer takes in one arming.
 // USER_TIMER_MAXIMUM is 0x7FFFFFFF on Win32; Windows 3.1 takes a 16-bit count.
 inline constexpr std::uint32_t kTimerMaxPeriod = kWin16 ? 0xFFFFu : 0x7FFFFFFFu;
+
+// Windows 3.1 has no hard links: the 16-bit program keeps the file a save
+// replaces by copying it aside, where Win32 links a second name to it.
+inline constexpr bool kHardLinks = !kWin16;
 
 // The platform's integer, where the 16-bit program has 16 bits (the note
 // record's integers, the AutoSave setting).

@@ -56,7 +56,9 @@ void OnTimer(HWND hWnd, UINT_PTR id) {
     // takes effect here.
     KillTimer(hWnd, id);
     SaveNotes();
-    StartSecondsTimer(hWnd, IDT_AUTOSAVE, nSaveTime);
+    // A message box of the save runs a modal loop, in which auto save may
+    // have been switched off, or the program ended.
+    if (bAutoSave && IsWindow(hWnd)) StartSecondsTimer(hWnd, IDT_AUTOSAVE, nSaveTime);
 }
 
 bool OnSysCommand(HWND hWnd, WPARAM command) {
@@ -128,7 +130,13 @@ BOOL CreateMainWindow(HINSTANCE hInstance) {
     if (!hWndMain) return FALSE;
     ShowWindow(hWndMain, SW_SHOW);
     UpdateWindow(hWndMain);
-    LoadNotes(hWndMain);
+    if (!LoadNotes(hWndMain)) {
+        // The data file is there but cannot be read: the program ends before
+        // any save could put an empty one in its place.
+        DestroyWindow(hWndMain);
+        hWndMain = nullptr;
+        return FALSE;
+    }
     if (bAutoSave) {
         StartSecondsTimer(hWndMain, IDT_AUTOSAVE, nSaveTime);
         CheckMenuItem(hSysMenu, IDM_AUTOSAVE, MF_BYCOMMAND | MF_CHECKED);

@@ -26,9 +26,13 @@ void ToggleAutoSave(HWND hWnd);
 void SaveAndEnd(HWND hWnd);
 
 // The name of the mutex that one instance holds for the data file at
-// `dataFilePath`: the same for every spelling of one path that differs only
-// in case, free of backslashes, and short enough for an object name
-// (single_instance.cpp).
+// `dataFilePath`, free of backslashes and short enough for an object name
+// (single_instance.cpp): from the identity of the folder that holds it, the
+// same by whatever name the folder is reached; where that cannot be had,
+// InstanceMutexName.
+std::string DataFileGuardName(const std::string& dataFilePath);
+// The name from the path's spelling: the same for every spelling of one
+// path that differs only in case.
 std::string InstanceMutexName(const std::string& dataFilePath);
 
 // Held while an instance works on the data file next to it.

@@ -3,8 +3,14 @@
 // start finds the mutex named for its data file and gives up when another
 // instance holds it. Copies of the program in other folders have other data
 // files and run side by side.
+//
+// The name comes from the identity of the folder that holds the data file,
+// not from how its path is spelt: the same folder is reached through other
+// names too (a second drive letter, a symbolic link or junction, a subst
+// drive, a mapped drive beside its UNC path).
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "shell/main_window.h"
@@ -33,7 +39,45 @@ std::wstring LongForm(const std::wstring& path) {
     return full + path.substr(slash + 1);
 }
 
+// The volume's serial number and the folder's file index, which together
+// name one folder of one volume; nothing when the folder cannot be opened
+// or the file system gives no index.
+std::optional<std::string> FolderIdentityName(const std::string& dataFilePath) {
+    const std::size_t slash = dataFilePath.find_last_of("\\/");
+    if (slash == std::string::npos) return std::nullopt;
+    const std::string folder = dataFilePath.substr(0, slash + 1);
+    HANDLE h = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!got || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)) return std::nullopt;
+    char name[64];
+    std::snprintf(name, sizeof name, "Tavimel.Dat-%08lx-%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
+    return std::string(name);
+}
+
+// True when an object of that name exists that this user may not open: it
+// was made by an instance of another user.
+bool HeldByAnotherUser(const std::string& name) {
+    HANDLE h = OpenMutexA(SYNCHRONIZE, FALSE, name.c_str());
+    if (h) {
+        CloseHandle(h);
+        return true;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 }  // namespace
+
+std::string DataFileGuardName(const std::string& dataFilePath) {
+    if (std::optional<std::string> identity = FolderIdentityName(dataFilePath)) return *identity;
+    // Without the folder's identity, its spelling: the same for every
+    // spelling that differs only in case or in short names.
+    return InstanceMutexName(dataFilePath);
+}
 
 std::string InstanceMutexName(const std::string& dataFilePath) {
     std::wstring path = LongForm(Widen(dataFilePath));
@@ -56,7 +100,21 @@ DataFileClaim::DataFileClaim() {
     // Without a path the program can use no data file, so there is nothing
     // to share.
     if (dataFile.empty()) return;
-    mutex_ = CreateMutexA(nullptr, FALSE, InstanceMutexName(dataFile).c_str());
+    const std::string name = DataFileGuardName(dataFile);
+    // In the namespace of the whole machine, so that users logged on side by
+    // side meet there too; where the platform has none, or refuses this
+    // program a name in it, in the session's own.
+    const std::string global = "Global\\" + name;
+    mutex_ = CreateMutexA(nullptr, FALSE, global.c_str());
+    if (mutex_) {
+        heldElsewhere_ = GetLastError() == ERROR_ALREADY_EXISTS;
+        return;
+    }
+    if (GetLastError() == ERROR_ACCESS_DENIED && HeldByAnotherUser(global)) {
+        heldElsewhere_ = true;
+        return;
+    }
+    mutex_ = CreateMutexA(nullptr, FALSE, name.c_str());
     heldElsewhere_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
 }
 

@@ -21,12 +21,12 @@ int TavimelMain(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
         }
 
         if (!RegisterWindowClasses(hInstance)) return 0;
-        if (!CreateMainWindow(hInstance)) return 0;
-
         MSG msg{};
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+        if (CreateMainWindow(hInstance)) {
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
         }
         if (hNoteMenu) DestroyMenu(hNoteMenu);
         hNoteMenu = nullptr;

@@ -1,6 +1,9 @@
 // The data file Tavimel.Dat: every note as an 84-byte header and its content,
 // in NoteList order. Saved whole to a temporary file that replaces the old
-// file only once it is completely written.
+// file only once it is completely written; the old one is kept as
+// Tavimel.Bak. Loaded with what can be read of it: a file that cannot be read
+// whole is kept as it was found, and one that cannot be read at all is never
+// replaced.
 #include "store/data_file.h"
 
 #include <cstddef>
@@ -10,6 +13,8 @@
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
+#include "store/backup.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -34,19 +39,35 @@ static_assert(offsetof(NoteFileHeader, crText) - offsetof(NoteFileHeader, lfHeig
 // the old file is one rename on the same volume. An 8.3 name, as the 16-bit
 // platform needs.
 constexpr char kTempFileName[] = "Tavimel.Tmp";
-constexpr char kCannotWrite[] = "ファイルが書けません";
 
-// Set while a save runs: a second save from a modal loop inside it would
+// A file that another program holds (a virus scanner, a backup or sync
+// program) is mostly let go within moments: the open is tried again for
+// this long before the load gives up.
+constexpr DWORD kInUseWaitMs = 5000;
+constexpr DWORD kInUseRetryMs = 100;
+
+// Set while a save writes: nothing may start another save then, which would
 // write over the open file and walk records the first is still writing.
-bool bSaveRunning = false;
+bool bWriting = false;
+// Set while a save's message box is open. Timers, the end of the session and
+// the exit commands go on in its modal loop, and the saves they bring run in
+// full; one that fails too shows nothing more.
+bool bSaveMessageOpen = false;
 
-class SaveRunning {
+class FlagSet {
 public:
-    SaveRunning() noexcept { bSaveRunning = true; }
-    ~SaveRunning() { bSaveRunning = false; }
-    SaveRunning(const SaveRunning&) = delete;
-    SaveRunning& operator=(const SaveRunning&) = delete;
+    explicit FlagSet(bool& flag) noexcept : flag_(flag) { flag_ = true; }
+    ~FlagSet() { flag_ = false; }
+    FlagSet(const FlagSet&) = delete;
+    FlagSet& operator=(const FlagSet&) = delete;
+
+private:
+    bool& flag_;
 };
+
+// The data file of this run, when it was there but could not be read: no
+// save may replace it (nor write the settings file) while the program ends.
+std::string unreadableDataFile;
 
 // The stored integers are the low 16 bits; loading widens them with their sign.
 constexpr std::int16_t Low16(LONG value) { return static_cast<std::int16_t>(value); }
@@ -135,7 +156,9 @@ bool WriteNotes(HANDLE hFile, bool& noMemory) {
     return true;
 }
 
-// The whole file to the temporary file, then in place of the data file.
+// The whole file to the temporary file; then the old data file is kept as
+// Tavimel.Bak and the new one takes its place. At every moment the data
+// file is a whole save, the old or the new.
 bool WriteDataFile(bool& noMemory) {
     const std::string dataPath = PathNextToProgram(kDataFileName);
     const std::string tempPath = PathNextToProgram(kTempFileName);
@@ -147,30 +170,94 @@ bool WriteDataFile(bool& noMemory) {
         if (!file) return false;
         written = WriteNotes(file.get(), noMemory) && FlushFileBuffers(file.get());
     }
-    if (written &&
+    if (written && BackUpDataFile(dataPath) &&
         MoveFileExA(tempPath.c_str(), dataPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     DeleteFileA(tempPath.c_str());
     return false;
 }
 
-// One stored note, its header already read. False ends the load.
-bool LoadNote(HANDLE hFile, HWND hWndOwner, const NoteFileHeader& h) {
-    GlobalBlock content;
-    if (h.cbContent) {
-        // A block that cannot be had ends the load: its bytes are this note's
-        // content and must not be taken for the next header.
-        content = GlobalBlock::Alloc(h.cbContent);
-        GlobalLockGuard<BYTE> bytes(content.get());
-        if (!bytes) return false;
-        // A file that ends early leaves the rest of the block zero.
-        ReadChunked(hFile, bytes.get(), h.cbContent);
+// The messages of a save come once its file is closed: a message box runs a
+// modal loop, in which timers and the end of the session go on.
+void ReportSave(bool noMemory, bool written) {
+    if ((!noMemory && written) || bSaveMessageOpen) return;
+    FlagSet open(bSaveMessageOpen);
+    if (noMemory) ShowGlobalMemoryMessage();
+    if (!written) ui::ShowMessage(ui::kCannotWrite);
+}
+
+// Opens the data file for the load, trying again under the hourglass for a
+// while when another program has it in use. Gives the error of the last try
+// when it cannot be opened.
+FileHandle OpenDataFileToLoad(const std::string& dataPath, DWORD& error) {
+    const DWORD start = GetTickCount();
+    HCURSOR before = nullptr;
+    bool waiting = false;
+    for (;;) {
+        FileHandle file(CreateFileA(dataPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        error = file ? ERROR_SUCCESS : GetLastError();
+        const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        if (!inUse || GetTickCount() - start >= kInUseWaitMs) {
+            if (waiting) SetCursor(before);
+            return file;
+        }
+        if (!waiting) {
+            before = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            waiting = true;
+        }
+        Sleep(kInUseRetryMs);
     }
+}
+
+// Where the load stands in the file: the bytes still to come, and whether
+// everything so far was read whole.
+struct LoadState {
+    HANDLE hFile;
+    HWND hWndOwner;
+    ULONGLONG left;
+    bool whole;
+};
+
+// A note's content: no more than the file still holds. Content cut short by
+// the end of the file gets one zero byte more, which ends a text there. Null
+// when there is none, or it cannot be had or read; the file is then past the
+// content all the same, unless a read failed (readFailed).
+GlobalBlock ReadContent(LoadState& load, DWORD cbContent, bool& readFailed) {
+    if (cbContent == 0) return {};
+    const DWORD there = load.left < cbContent ? static_cast<DWORD>(load.left) : cbContent;
+    load.left -= there;
+    if (there < cbContent) load.whole = false;
+    GlobalBlock content = GlobalBlock::Alloc(there < cbContent ? SIZE_T{there} + 1 : SIZE_T{there});
+    GlobalLockGuard<BYTE> bytes(content.get());
+    if (bytes) {
+        readFailed = there > 0 && ReadChunked(load.hFile, bytes.get(), there) != there;
+    } else {
+        // Its bytes are this note's content and must not be taken for the
+        // next header: they are skipped.
+        content.reset();
+        LARGE_INTEGER skip;
+        skip.QuadPart = there;
+        readFailed = !SetFilePointerEx(load.hFile, skip, nullptr, FILE_CURRENT);
+    }
+    if (!content || readFailed) load.whole = false;
+    return content;
+}
+
+// One stored note, its header already read. False ends the load.
+bool LoadNote(LoadState& load, const NoteFileHeader& h) {
+    bool readFailed = false;
+    GlobalBlock content = ReadContent(load, h.cbContent, readFailed);
 
     const int x = h.rcWindow[0];
     const int y = h.rcWindow[1];
-    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, h.rcWindow[2] - x,
-                                h.rcWindow[3] - y, hWndOwner, nullptr, hInst, nullptr);
+    const int width = h.rcWindow[2] - x;
+    const int height = h.rcWindow[3] - y;
+    // Corners given in reverse, or farther apart than a window can be: the
+    // window gets what it can take, and the record keeps the stored corners.
+    const bool takesCorners = HeldNoteExtent(width) == width && HeldNoteExtent(height) == height;
+    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, HeldNoteExtent(width),
+                                HeldNoteExtent(height), load.hWndOwner, nullptr, hInst, nullptr);
     if (hWnd)
         SetWindowPos(hWnd, h.bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -179,13 +266,18 @@ bool LoadNote(HANDLE hFile, HWND hWndOwner, const NoteFileHeader& h) {
     // saved again and comes back at a later start.
     HGLOBAL hRec = CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
     if (!hRec) {
-        // A window without a record could never be saved: it goes again.
+        // A window without a record could never be saved: it goes again,
+        // and the note is missing from what the load made.
         if (hWnd) DestroyWindow(hWnd);
-        return true;
+        load.whole = false;
+        return !readFailed;
     }
     {
         GlobalLockGuard<NoteRecord> rec(hRec);
-        if (!rec) return true;
+        if (!rec) {
+            load.whole = false;
+            return !readFailed;
+        }
         FillRecord(*rec, h);
         if (h.nKind == NOTE_TEXT) {
             // No bytes: a text note without a TextBlock, an empty text.
@@ -193,39 +285,78 @@ bool LoadNote(HANDLE hFile, HWND hWndOwner, const NoteFileHeader& h) {
             rec->nKind = NOTE_TEXT;
         }
     }
-    if (h.nKind == NOTE_BITMAP && h.cbContent) SetRecordPicture(hRec, content.release(), false);
+    if (h.nKind == NOTE_BITMAP && h.cbContent) {
+        SetRecordPicture(hRec, content.release(), false);
+        // A picture that cannot be made into a bitmap leaves a picture note
+        // without one, which keeps its place, colour and flags.
+        GlobalLockGuard<NoteRecord> rec(hRec);
+        if (rec && rec->nKind != NOTE_BITMAP) {
+            rec->nKind = NOTE_BITMAP;
+            load.whole = false;
+        }
+    }
 
-    if (!hWnd) return true;
+    if (!hWnd) return !readFailed;
     // A note saved on a larger screen must still be reachable on this one.
     FitNoteWindow(hWnd, FIT_ONSCREEN);
-    StoreWindowRect(hWnd);
+    if (takesCorners) StoreWindowRect(hWnd);
     ShowWindow(hWnd, SW_SHOW);
     InvalidateRect(hWnd, nullptr, FALSE);
-    return true;
+    // After a failed read the place in the file is not known any more.
+    return !readFailed;
+}
+
+// Every note of the open data file. False when it could not all be read.
+bool LoadNoteRecords(HANDLE hFile, HWND hWndOwner) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(hFile, &size)) return false;
+    LoadState load{hFile, hWndOwner, static_cast<ULONGLONG>(size.QuadPart), true};
+    while (load.left > 0) {
+        NoteFileHeader header;
+        // A piece shorter than a header ends the file.
+        if (load.left < sizeof header || ReadChunked(hFile, &header, sizeof header) != sizeof header) return false;
+        load.left -= sizeof header;
+        if (!LoadNote(load, header)) return false;
+    }
+    return load.whole;
 }
 
 }  // namespace
 
 void SaveNotes() {
-    if (bSaveRunning) return;
-    SaveRunning running;
-    WriteAutoSaveSetting();
+    if (bWriting) return;
+    if (!unreadableDataFile.empty() && unreadableDataFile == PathNextToProgram(kDataFileName)) return;
     bool noMemory = false;
-    const bool written = WriteDataFile(noMemory);
-    // The messages wait until the file is closed: a message box runs a modal
-    // loop, in which timers and the end of the session go on.
-    if (noMemory) ShowGlobalMemoryMessage();
-    if (!written) MessageBoxA(nullptr, kCannotWrite, "", MB_OK);
+    bool written;
+    {
+        FlagSet writing(bWriting);
+        WriteAutoSaveSetting();
+        written = WriteDataFile(noMemory);
+    }
+    ReportSave(noMemory, written);
 }
 
-void LoadNotes(HWND hWndOwner) {
+bool LoadNotes(HWND hWndOwner) {
     ReadSettings();
+    unreadableDataFile.clear();
+    ForgetFoundDataFile();
     const std::string dataPath = PathNextToProgram(kDataFileName);
-    if (dataPath.empty()) return;
-    FileHandle file(CreateFileA(dataPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return;
-    NoteFileHeader header;
-    while (ReadChunked(file.get(), &header, sizeof header) == sizeof header)
-        if (!LoadNote(file.get(), hWndOwner, header)) break;
+    if (dataPath.empty()) return true;
+    DWORD error;
+    FileHandle file = OpenDataFileToLoad(dataPath, error);
+    if (!file) {
+        // No data file: no notes yet.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        // The notes are still there: a save now would put none in their place.
+        unreadableDataFile = dataPath;
+        ui::ShowMessage(ui::kCannotReadDataFile);
+        return false;
+    }
+    if (LoadNoteRecords(file.get(), hWndOwner)) return true;
+    // The next save would drop what could not be read: the file as it was
+    // found goes aside first.
+    KeepFoundDataFile(file.get(), dataPath);
+    file.reset();
+    ui::ShowMessage(ui::kNotAllNotesRead);
+    return true;
 }

@@ -45,7 +45,11 @@ std::string PathNextToProgram(const char* name);
 void ReadSettings();
 void WriteAutoSaveSetting();
 void SaveNotes();
-void LoadNotes(HWND hWndOwner);
+// Reads the settings and puts the stored notes back, owned by hWndOwner.
+// False when the data file is there but cannot be read now (held by another
+// program after some seconds of trying, or refused): the user has been told,
+// no save of this run writes either file, and the program is to end.
+bool LoadNotes(HWND hWndOwner);
 DWORD ReadChunked(HANDLE hFile, void* buffer, DWORD count);
 DWORD WriteChunked(HANDLE hFile, const void* buffer, DWORD count);
 

@@ -70,6 +70,15 @@ inline NoteLogFont FromLogFont(const LOGFONTA& lf) {
     return f;
 }
 
+// The largest width and height a note window is given. The stored corners
+// are 16 bits each, so a damaged file may span up to 65535 pixels, and an X
+// server (which keeps window sizes in 16 bits) was seen to fail on windows
+// taller than 32767. A negative extent (corners given in reverse) is none.
+inline constexpr LONG kLargestNoteExtent = 32767;
+inline LONG HeldNoteExtent(LONG extent) {
+    return extent < 0 ? 0 : (extent > kLargestNoteExtent ? kLargestNoteExtent : extent);
+}
+
 // GetWindowRect and GetClientRect into a record's rectangle; it stays as it
 // was when the call fails.
 inline void GetNoteWindowRect(HWND hWnd, NoteRect& into) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +25,8 @@ struct BmpShape {
     std::uint32_t clrUsed = 0;
     std::uint32_t sizeImage = 0;    // as the info header gives it
     std::uint32_t headerSize = 40;  // biSize: 12, 40, 108 or 124
-    std::uint32_t tableEntries = 0; // entries written behind the header
+    std::vector<std::uint32_t> masks; // colour masks written right behind the header
+    std::uint32_t tableEntries = 0; // entries written behind the header (and the masks)
     std::uint32_t gap = 0;          // bytes between the table and the pixels
     std::uint32_t pixelBytes = 0;   // pixel bytes written
     std::int64_t bfSize = -1;       // -1: the file's length
@@ -85,9 +87,17 @@ inline std::string InfoHeader(const BmpShape& b) {
     return h;
 }
 
+// What a fixture file holds between its info header and the gap: the masks,
+// then the colour table.
+inline std::string BehindHeader(const BmpShape& b) {
+    std::string bytes;
+    for (std::uint32_t mask : b.masks) Put32(bytes, mask);
+    for (std::size_t i = 0; i < 4 * b.tableEntries; ++i) bytes.push_back(static_cast<char>(TableByte(i)));
+    return bytes;
+}
+
 inline std::string BmpFile(const BmpShape& b) {
-    std::string body = InfoHeader(b);
-    for (std::size_t i = 0; i < 4 * b.tableEntries; ++i) body.push_back(static_cast<char>(TableByte(i)));
+    std::string body = InfoHeader(b) + BehindHeader(b);
     body.append(b.gap, '\xEE');
     const std::size_t pixelStart = (b.fileHeader ? 14 : 0) + body.size();
     for (std::size_t i = 0; i < b.pixelBytes; ++i) body.push_back(static_cast<char>(PixelByte(i)));
@@ -102,6 +112,35 @@ inline std::string BmpFile(const BmpShape& b) {
     file += body;
     if (b.cutAt >= 0 && static_cast<std::size_t>(b.cutAt) < file.size()) file.resize(static_cast<std::size_t>(b.cutAt));
     return file;
+}
+
+// The fixture file of `b` (written without pixels of its own) followed by
+// these rows, with bfSize, unless the shape sets it, the file's length.
+inline std::string WithRows(const BmpShape& b, const std::string& rows) {
+    std::string file = BmpFile(b) + rows;
+    if (b.fileHeader && b.bfSize < 0) Set32(file, 2, static_cast<std::uint32_t>(file.size()));
+    return file;
+}
+
+// A bottom-up 16- or 32-bit BI_BITFIELDS picture of w x h, with or without a
+// file header: the red, green and blue masks right behind the 40-byte info
+// header, then the rows. Pixel (x, y), y counted from the top, holds the value
+// given, in its 2 or 4 bytes.
+inline std::string BitfieldsBmp(bool fileHeader, int w, int h, std::uint16_t bits,
+                                const std::array<std::uint32_t, 3>& masks,
+                                const std::function<std::uint32_t(int, int)>& value) {
+    BmpShape shape = Shape(fileHeader, w, h, bits, 0, 0);
+    shape.compression = BI_BITFIELDS;
+    shape.masks.assign(masks.begin(), masks.end());
+    const int bytes = bits / 8;
+    const int row = (w * bytes + 3) / 4 * 4;
+    std::string rows(static_cast<std::size_t>(row) * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(h - 1 - y) * row + static_cast<std::size_t>(x) * bytes;
+            for (int i = 0; i < bytes; ++i) rows[at + i] = static_cast<char>((value(x, y) >> (8 * i)) & 0xFF);
+        }
+    return WithRows(shape, rows);
 }
 
 // A bottom-up 24-bit picture of w x h with a file header, whose pixel (x, y) (y

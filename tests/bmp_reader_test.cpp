@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "picture/bmp_reader.h"
 #include "shell/scoped.h"
@@ -28,11 +29,21 @@ struct ReadCase {
     std::uint32_t clrUsed;    // biClrUsed as stored
     std::uint32_t sizeImage;  // biSizeImage as stored
     std::uint32_t fromFile;   // leading pixel bytes that come from the file; the rest are zero
+    std::uint32_t masks = 0;  // bytes of colour masks kept right behind the header
 };
 
 template <typename F>
 BmpShape With(BmpShape s, F change) {
     change(s);
+    return s;
+}
+
+constexpr std::uint32_t kMasks565[] = {0xF800, 0x07E0, 0x001F};
+constexpr std::uint32_t kMasks888[] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+BmpShape Bitfields(BmpShape s, const std::uint32_t (&masks)[3]) {
+    s.compression = BI_BITFIELDS;
+    s.masks.assign(std::begin(masks), std::end(masks));
     return s;
 }
 
@@ -74,6 +85,33 @@ const ReadCase kReadCases[] = {
     // Without a file header a non-zero biSizeImage stands as it is.
     {"BareWithOwnSize", With(Shape(false, 8, 4, 4, 16, 24), [](BmpShape& s) { s.sizeImage = 24; }), 16, 16, 24,
      24},
+    // The three masks of a 16- or 32-bit BI_BITFIELDS picture stay right
+    // behind the header, and the pixels behind them, with a file header (whose
+    // bfOffBits lies behind the masks) and without.
+    {"BitfieldsKeepTheirMasks", Bitfields(Shape(true, 4, 2, 16, 0, 16), kMasks565), 0, 0, 16, 16, 12},
+    {"BareBitfieldsKeepTheirMasks", Bitfields(Shape(false, 3, 2, 32, 0, 24), kMasks888), 0, 0, 24, 24, 12},
+    // A table beside the masks follows them.
+    {"BitfieldsWithATable",
+     With(Bitfields(Shape(true, 2, 2, 32, 2, 16), kMasks888), [](BmpShape& s) { s.clrUsed = 2; }), 2, 2, 16, 16,
+     12},
+    // 1,086 bytes that announce 2,111,692,253: the block holds the rows.
+    {"AnnouncesGigabytesInAKilobyte",
+     With(Shape(true, 4, 2, 8, 256, 8),
+          [](BmpShape& s) {
+              s.sizeImage = 8;
+              s.bfSize = 2111692253;
+          }),
+     256, 256, 8, 8},
+    // bfOffBits beyond bfSize and beyond the file: the size wraps to nearly
+    // 4 GB, none of which is in the file.
+    {"PixelsBeyondTheFileWithAWrappedSize",
+     With(Shape(true, 3, 2, 24, 0, 24),
+          [](BmpShape& s) {
+              s.sizeImage = 1;
+              s.bfSize = 60;
+              s.bfOffBits = 90;
+          }),
+     0, 0, 24, 0},
 };
 
 class BmpReads : public ::testing::TestWithParam<ReadCase> {};
@@ -91,8 +129,11 @@ TEST_P(BmpReads, IntoAPackedDib) {
     ASSERT_NE(hDib, nullptr);
     GlobalBlock owner(hDib);
 
-    const SIZE_T pixelStart = 40 + 4 * c.entries;
+    const SIZE_T pixelStart = 40 + c.masks + 4 * c.entries;
     ASSERT_GE(GlobalSize(hDib), pixelStart + c.sizeImage);
+    // Whatever the file announces, the block is no larger than its pieces
+    // (give or take the allocator's rounding).
+    EXPECT_LE(GlobalSize(hDib), pixelStart + c.sizeImage + 32);
     GlobalLockGuard<BYTE> bytes(hDib);
     ASSERT_TRUE(bytes);
     BITMAPINFOHEADER bih;
@@ -104,9 +145,11 @@ TEST_P(BmpReads, IntoAPackedDib) {
     EXPECT_EQ(bih.biClrUsed, c.clrUsed);
     EXPECT_EQ(bih.biSizeImage, c.sizeImage);
 
-    const std::size_t tableInFile = 4 * std::min(c.entries, c.shape.tableEntries);
-    for (std::size_t i = 0; i < 4 * c.entries; ++i)
-        ASSERT_EQ(bytes.get()[40 + i], i < tableInFile ? TableByte(i) : 0) << "colour-table byte " << i;
+    // Masks and table as the file holds them; what it does not hold stays zero.
+    const std::string behind = BehindHeader(c.shape);
+    for (std::size_t i = 0; i < c.masks + 4 * c.entries; ++i)
+        ASSERT_EQ(bytes.get()[40 + i], i < behind.size() ? static_cast<BYTE>(behind[i]) : 0)
+            << "mask or colour-table byte " << i;
     for (std::size_t i = 0; i < c.sizeImage; ++i)
         ASSERT_EQ(bytes.get()[pixelStart + i], i < c.fromFile ? PixelByte(i) : 0) << "pixel byte " << i;
 }
@@ -138,13 +181,9 @@ std::vector<RefusedCase> RefusedCases() {
     // small block.
     cases.push_back({"RowSizeBeyond32Bits", BmpFile(Shape(true, 0x40000000, 2, 24, 0, 48))});
     cases.push_back({"PixelSizeBeyond32Bits", BmpFile(Shape(false, 100000, 100000, 24, 0, 48))});
-    // bfOffBits beyond bfSize: the pixel size wraps to nearly 4 GB, and the
-    // block with it would pass 32 bits.
-    cases.push_back({"BlockBeyond32Bits", BmpFile(With(Shape(true, 3, 2, 24, 0, 24), [](BmpShape& s) {
-                         s.sizeImage = 1;
-                         s.bfSize = 60;
-                         s.bfOffBits = 76;
-                     }))});
+    // A stated size does not save rows that need more than 32 bits.
+    cases.push_back({"RowsBeyond32BitsWithAStatedSize", BmpFile(With(Shape(true, 100000, 100000, 24, 0, 48),
+                                                                    [](BmpShape& s) { s.sizeImage = 48; }))});
     return cases;
 }
 

@@ -34,41 +34,6 @@ struct ClipboardDumper {
     }
 } dumper;
 
-std::string UnixPath(const std::string& windowsPath) {
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    auto toUnix = reinterpret_cast<ToUnix>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-    if (!toUnix) return {};
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
-    char* unix = toUnix(wide);
-    if (!unix) return {};
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
-// Runs a shell script on the Unix side and waits (pumping) until it has
-// finished, which it marks with a file holding its exit status; true when
-// that status is 0. (Wine gives no process handle for a Unix program.)
-bool RunShell(const TempDir& dir, const std::string& script) {
-    static int counter = 0;
-    const std::string name = "shell" + std::to_string(++counter);
-    const std::string marker = dir.file(name + ".status");
-    const std::string body = "(\n" + script + "\n)\necho $? > '" + UnixPath(marker) + ".new'\nmv '" +
-                             UnixPath(marker) + ".new' '" + UnixPath(marker) + "'\n";
-    if (!WriteFileBytes(dir.file(name + ".sh"), body)) return false;
-    std::string line = "/bin/sh \"" + UnixPath(dir.file(name + ".sh")) + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (!PumpUntil([&] { return FileExists(marker); }, 60000)) return false;
-    return ReadFileBytes(marker).rfind("0\n", 0) == 0;
-}
-
 // The two sides meet in Wine's clipboard manager, a thread of Wine's desktop
 // process. When the Windows clipboard changes, it takes the X selection
 // (from whoever has it, whenever it gets to it); when an X client takes the

@@ -9,52 +9,14 @@
 #include <vector>
 
 #include "tests/dialog_support.h"
+#include "tests/patch_support.h"
 
 using namespace testing_support;
 using namespace dialog_support;
 
 namespace {
 
-// Points this program's imports of one kernel32 function elsewhere while it
-// lives; the library is linked into the program, so its calls go there too,
-// and the system's own modules are not touched.
-class ImportPatch {
-public:
-    ImportPatch(const char* name, const void* replacement) {
-        original_ = reinterpret_cast<UINT_PTR>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name));
-        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d)
-            for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function; ++t)
-                if (t->u1.Function == original_) {
-                    Write(&t->u1.Function, reinterpret_cast<UINT_PTR>(replacement));
-                    slots_.push_back(&t->u1.Function);
-                }
-    }
-    ~ImportPatch() {
-        for (auto* slot : slots_) Write(slot, original_);
-    }
-    ImportPatch(const ImportPatch&) = delete;
-    ImportPatch& operator=(const ImportPatch&) = delete;
-    bool installed() const { return !slots_.empty(); }
-    template <typename F>
-    F original() const {
-        return reinterpret_cast<F>(original_);
-    }
-
-private:
-    using Slot = decltype(IMAGE_THUNK_DATA{}.u1.Function);
-    static void Write(Slot* slot, UINT_PTR value) {
-        DWORD old = 0;
-        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
-        *slot = value;
-        VirtualProtect(slot, sizeof *slot, old, &old);
-    }
-    UINT_PTR original_ = 0;
-    std::vector<Slot*> slots_;
-};
+using patch_support::ImportPatch;
 
 // GlobalAlloc that fails while armed.
 using GlobalAllocFn = HGLOBAL(WINAPI*)(UINT, SIZE_T);
@@ -72,7 +34,7 @@ HGLOBAL WINAPI RefusingGlobalAlloc(UINT flags, SIZE_T bytes) {
 
 class GlobalAllocFailure {
 public:
-    GlobalAllocFailure() : patch_("GlobalAlloc", reinterpret_cast<const void*>(&RefusingGlobalAlloc)) {
+    GlobalAllocFailure() : patch_("kernel32.dll", "GlobalAlloc", reinterpret_cast<const void*>(&RefusingGlobalAlloc)) {
         realGlobalAlloc = patch_.original<GlobalAllocFn>();
     }
     ~GlobalAllocFailure() { allocationsFail = false; }
@@ -106,7 +68,7 @@ HGLOBAL WINAPI KeepingGlobalFree(HGLOBAL h) {
 class FreedBlockWatch {
 public:
     explicit FreedBlockWatch(HGLOBAL block)
-        : patch_("GlobalFree", reinterpret_cast<const void*>(&KeepingGlobalFree)) {
+        : patch_("kernel32.dll", "GlobalFree", reinterpret_cast<const void*>(&KeepingGlobalFree)) {
         realGlobalFree = patch_.original<GlobalFreeFn>();
         keptBlock = block;
         keptSize = GlobalSize(block);

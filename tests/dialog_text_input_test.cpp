@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "tests/dialog_support.h"
+#include "tests/text_support.h"
 #include "text/text_dialog.h"
+#include "text/text_layout.h"
 
 using namespace testing_support;
 using namespace dialog_support;
@@ -345,4 +347,58 @@ TEST(TextInputDialog, AutoZoomFitsTheNoteAfterwardsAndOffKeepsItsSize) {
         }
         DestroyWindow(note);
     }
+}
+
+// With auto zoom on, a font chosen and the dialog then cancelled: the fit puts
+// the font height back to what the note's size holds, so the size does not
+// change and no size message repaints the note; it must show that font all
+// the same, not the one chosen a moment before.
+TEST(TextInputDialog, NoteShowsWhatItsRecordHoldsAfterAFontWasChosenAndTheDialogCancelled) {
+    ProgramFolder folder;
+    HWND note = MakeTextNote("付箋の\r\nテキスト", 200, 150, 300, 160);
+    {
+        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
+        lstrcpyA(rec->lfFont.lfFaceName, "IPAゴシック");
+        rec->lfFont.lfHeight = -16;
+        rec->bAutoZoom = 1;
+    }
+    FitNoteWindow(note, FIT_ZOOM);
+    const LONG fitted = RecordOf(note).lfFont.lfHeight;
+    const SIZE size = text_tests::WindowSize(note);
+    ASSERT_EQ(text_tests::PixelsNotAsItsRecordPaints(note), 0);
+
+    HWND textDialog = nullptr;
+    LONG chosen = 0;
+    EditWith(note, [&](HWND dialog, int& step) {
+        switch (step) {
+        case 0:
+            textDialog = dialog;
+            Press(dialog, IDC_FONT);
+            ++step;
+            break;
+        case 1: {
+            if (dialog == textDialog || !GetDlgItem(dialog, 0x470)) break;
+            HWND sizes = GetDlgItem(dialog, 0x472);
+            SendMessageA(sizes, CB_SETCURSEL, SendMessageA(sizes, CB_FINDSTRINGEXACT, -1, (LPARAM) "8"), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x472, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+            Press(dialog, IDOK);
+            ++step;
+            break;
+        }
+        case 2:  // the note now shows the font chosen
+            if (dialog != textDialog) break;
+            chosen = RecordOf(note).lfFont.lfHeight;
+            UpdateWindow(note);
+            Press(dialog, IDCANCEL);
+            ++step;
+            break;
+        default:
+            break;
+        }
+    });
+    ASSERT_EQ(chosen, -MulDiv(8, ScreenDpi(), 72)) << "the font dialog did not give the note 8 points";
+    EXPECT_EQ(RecordOf(note).lfFont.lfHeight, fitted);
+    EXPECT_EQ(text_tests::WindowSize(note).cx, size.cx);
+    EXPECT_EQ(text_tests::WindowSize(note).cy, size.cy);
+    EXPECT_EQ(text_tests::PixelsNotAsItsRecordPaints(note), 0);
 }

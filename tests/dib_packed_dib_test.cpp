@@ -3,9 +3,13 @@
 // they hold.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <vector>
 
+#include "picture/bmp_reader.h"
+#include "tests/bmp_fixtures.h"
+#include "tests/patch_support.h"
 #include "tests/store_support.h"
 
 using namespace testing_support;
@@ -223,6 +227,71 @@ TEST(DibPackedDib, PalettedPicturesShowTheirTableColours) {
     }
 }
 
+TEST(DibPackedDib, BitfieldPicturesShowTheirColoursFromAFileThroughASaveAndALoad) {
+    ProgramFolder folder;
+    struct MaskCase {
+        const char* name;
+        WORD bits;
+        std::array<std::uint32_t, 3> masks;  // red, green, blue
+    };
+    const MaskCase cases[] = {
+        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}},
+        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}},
+        {"16 bits, 4-4-4", 16, {0x0F00, 0x00F0, 0x000F}},
+        {"32 bits, standard", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}},
+        {"32 bits, red low and blue high", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}},
+        {"32 bits, 10-10-10", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}},
+    };
+    // 4 x 2, top row first: the eight colours whose components are all on
+    // or all off, which every mask gives exactly.
+    const std::vector<std::uint32_t> want = {Rgb(0, 0, 0),     Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(0, 0, 255),
+                                             Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(255, 255, 255)};
+    for (const MaskCase& c : cases) {
+        for (const bool fileHeader : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fileHeader ? ", with a file header" : ", without a file header"));
+            const auto value = [&](int x, int y) {
+                const std::uint32_t colour = want[static_cast<std::size_t>(y) * 4 + x];
+                return ((colour & 0xFF0000) ? c.masks[0] : 0) | ((colour & 0x00FF00) ? c.masks[1] : 0) |
+                       ((colour & 0x0000FF) ? c.masks[2] : 0);
+            };
+            const std::string path = folder.file("bitfields.bmp");
+            ASSERT_TRUE(WriteFileBytes(path, bmp_fixtures::BitfieldsBmp(fileHeader, 4, 2, c.bits, c.masks, value)));
+            HGLOBAL hDib = LoadBmpFile(path.c_str());
+            ASSERT_NE(hDib, nullptr);
+            {
+                GlobalLockGuard<const std::uint32_t> p(hDib);
+                EXPECT_EQ((std::array<std::uint32_t, 3>{p.get()[10], p.get()[11], p.get()[12]}), c.masks)
+                    << "the masks right behind the header";
+            }
+            HWND note = MakeNote(100, 100, 50, 50);
+            SetNotePicture(note, hDib, true);
+            const NoteRecord shown = RecordOf(note);
+            ASSERT_EQ(shown.nKind, NOTE_BITMAP);
+            ASSERT_NE(shown.hContent, nullptr) << "no picture was made";
+            EXPECT_EQ(PixelsOf(static_cast<HBITMAP>(shown.hContent)), want);
+
+            // The data file keeps the picture as the program's own 24-bit
+            // PackedDib, and gives it back the same.
+            SaveNotes();
+            const std::string saved = ReadFileBytes(folder.file(kDataFileName));
+            ASSERT_GE(saved.size(), sizeof(NoteFileHeader) + sizeof(BITMAPINFOHEADER));
+            BITMAPINFOHEADER stored;
+            std::memcpy(&stored, saved.data() + sizeof(NoteFileHeader), sizeof stored);
+            EXPECT_EQ(stored.biBitCount, 24);
+            EXPECT_EQ(stored.biCompression, static_cast<DWORD>(BI_RGB));
+            EXPECT_EQ(saved.size(), sizeof(NoteFileHeader) + 40 + 2 * 12u);
+            DestroyAllNotes();
+            LoadNotes(hWndMain);
+            const auto records = Records();
+            ASSERT_EQ(records.size(), 1u);
+            const NoteRecord loaded = RecordAt(records[0]);
+            ASSERT_EQ(loaded.nKind, NOTE_BITMAP);
+            EXPECT_EQ(PixelsOf(static_cast<HBITMAP>(loaded.hContent)), want);
+            DestroyAllNotes();
+        }
+    }
+}
+
 TEST(DibPackedDib, HeaderReportsComputedSizesWithoutChangingTheBlock) {
     BITMAPINFOHEADER untouched = Header(9, 9, 9, 9);
     EXPECT_FALSE(GetPackedDibHeader(nullptr, untouched));
@@ -437,4 +506,40 @@ TEST(DibPackedDib, DuplicateBitmapCopiesEveryPixel) {
         EXPECT_EQ(PixelsOf(copy), pixels);
         DeleteObject(copy);
     }
+}
+
+namespace {
+
+HDC WINAPI NoMemoryContext(HDC) { return nullptr; }
+
+}  // namespace
+
+TEST(DibPackedDib, DuplicateBitmapGivesNoCopyWhenThePixelsCannotBeCopied) {
+    ProgramFolder folder;
+    HBITMAP source = MakePatternBitmap(37, 23);
+    const auto pixels = PixelsOf(source);
+    {
+        SCOPED_TRACE("no memory device context can be made");
+        patch_support::ImportPatch patch("gdi32.dll", "CreateCompatibleDC",
+                                         reinterpret_cast<const void*>(&NoMemoryContext));
+        ASSERT_TRUE(patch.installed());
+        HBITMAP copy = DuplicateBitmap(source);
+        EXPECT_EQ(copy, nullptr);
+        if (copy) DeleteObject(copy);
+    }
+    {
+        SCOPED_TRACE("the source is selected into another context");
+        MemoryDC elsewhere(nullptr);
+        SelectGuard held(elsewhere.get(), source);
+        ASSERT_NE(held.previous(), nullptr);
+        HBITMAP copy = DuplicateBitmap(source);
+        EXPECT_EQ(copy, nullptr);
+        if (copy) DeleteObject(copy);
+    }
+    // Once it can be copied, the copy is whole.
+    HBITMAP copy = DuplicateBitmap(source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(PixelsOf(copy), pixels);
+    DeleteObject(copy);
+    DeleteObject(source);
 }

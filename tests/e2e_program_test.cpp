@@ -10,112 +10,16 @@
 
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "store/backup.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tests/e2e_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
+using namespace e2e;
 
 namespace {
-
-struct FixtureNote {
-    RECT rc;
-    std::string text;
-    bool topmost;
-    COLORREF back;
-};
-
-// One stored text note: its 84-byte header and its TextBlock, zero-filled to
-// a multiple of 8 bytes.
-std::string NoteBytes(const FixtureNote& note) {
-    std::string content = note.text;
-    content.resize((note.text.size() + 2 + 7) / 8 * 8, '\0');
-    NoteFileHeader h{};
-    h.nKind = NOTE_TEXT;
-    const std::int16_t rect[4] = {static_cast<std::int16_t>(note.rc.left), static_cast<std::int16_t>(note.rc.top),
-                                  static_cast<std::int16_t>(note.rc.right), static_cast<std::int16_t>(note.rc.bottom)};
-    std::memcpy(h.rcWindow, rect, sizeof rect);
-    std::memcpy(h.rcWindowCopy, rect, sizeof rect);
-    h.lfHeight = -13;
-    h.lfWeight = FW_NORMAL;
-    h.crText = RGB(0, 0, 0);
-    h.crBack = note.back;
-    h.bTopmost = note.topmost ? 1 : 0;
-    h.cbContent = static_cast<std::uint32_t>(content.size());
-    return std::string(reinterpret_cast<const char*>(&h), sizeof h) + content;
-}
-
-std::string DataFile(const std::vector<FixtureNote>& notes) {
-    std::string bytes;
-    for (const FixtureNote& n : notes) bytes += NoteBytes(n);
-    return bytes;
-}
-
-std::string ThisFolder() {
-    char buf[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-    std::string path(buf, n);
-    return path.substr(0, path.find_last_of('\\'));
-}
-
-std::string TempRoot() {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    return buf;
-}
-
-// A copy of the program in a fresh folder, with its two files beside it.
-class ProgramCopy {
-public:
-    ProgramCopy(const std::string& data, const std::string& ini) {
-        EXPECT_TRUE(CopyFileA(ProgramUnderTest().c_str(), exe().c_str(), FALSE)) << ProgramUnderTest();
-        if (!data.empty()) {
-            EXPECT_TRUE(WriteFileBytes(file(kDataFileName), data));
-        }
-        if (!ini.empty()) {
-            EXPECT_TRUE(WriteFileBytes(file(kIniFileName), ini));
-        }
-    }
-    std::string exe() const { return dir_.file("Tavimel.exe"); }
-    std::string file(const char* name) const { return dir_.file(name); }
-
-private:
-    TempDir dir_;
-};
-
-bool ClosedByEveryone(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    CloseHandle(h);
-    return true;
-}
-
-// The running program's main window once it shows `notes` notes and has
-// finished loading its data file.
-HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const std::string& dataFile) {
-    HWND main = nullptr;
-    PumpUntil(
-        [&] {
-            const std::vector<HWND> mains = program.Windows(kMainClass);
-            main = mains.size() == 1 ? mains[0] : nullptr;
-            return main && program.Windows(kNoteClass).size() == notes && ClosedByEveryone(dataFile);
-        },
-        10000);
-    return main;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-HWND NoteAt(const ChildProcess& program, const RECT& rc) {
-    for (HWND note : program.Windows(kNoteClass)) {
-        RECT r;
-        GetWindowRect(note, &r);
-        if (SameRect(r, rc)) return note;
-    }
-    return nullptr;
-}
 
 const std::vector<FixtureNote> kTwoNotes = {
     {{100, 120, 300, 180}, "Hello\r\nTavimel", false, RGB(255, 255, 128)},
@@ -123,27 +27,6 @@ const std::vector<FixtureNote> kTwoNotes = {
 };
 
 const char kAutoSaveOn[] = "[Config]\r\nAutoSave=1\r\nSaveTime=300\r\nWaitTime=30\r\n";
-
-struct Ending {
-    const char* name;
-    // Ends the program through its main window; false when the window's
-    // answer was not the one expected.
-    bool (*end)(HWND main);
-};
-
-const Ending kEndings[] = {
-    {"CloseFromTheSystemMenu",
-     [](HWND main) { return PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0) != 0; }},
-    {"EndOfTheSession",
-     [](HWND main) {
-         DWORD_PTR answer = 0;
-         const LRESULT sent =
-             SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
-         // The session may end.
-         return sent != 0 && answer == 1;
-     }},
-    {"ExitCommand", [](HWND main) { return PostMessageA(main, WM_SYSCOMMAND, IDM_EXIT, 0) != 0; }},
-};
 
 class ProgramEnding : public ::testing::TestWithParam<Ending> {};
 
@@ -179,6 +62,7 @@ TEST_P(ProgramEnding, ShowsTheStoredNotesAndSavesThemBeforeItEnds) {
     ASSERT_TRUE(GetParam().end(main));
     EXPECT_EQ(program.Wait(10000), 0u);
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data) << "every note saved, before any was destroyed";
+    EXPECT_EQ(ReadFileBytes(copy.file(kBackupFileName)), "spoilt") << "the file the save replaced";
     EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "AutoSave", -1, copy.file(kIniFileName).c_str()), 1);
 }
 
@@ -205,6 +89,70 @@ TEST(ProgramInstances, ASecondStartInTheSameFolderReturnsAtOnce) {
     EXPECT_TRUE(IsWindow(main));
     EXPECT_EQ(first.Windows(kNoteClass).size(), 1u);
 
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.Wait(10000), 0u);
+    EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
+}
+
+namespace {
+
+// A symbolic link on the Unix side, made by the shell, gone with the object.
+class UnixLink {
+public:
+    UnixLink(const TempDir& scratch, const std::string& target, const std::string& link)
+        : scratch_(scratch), link_(link) {
+        made_ = RunShell(scratch_, "ln -s '" + target + "' '" + link_ + "'");
+    }
+    ~UnixLink() { RunShell(scratch_, "rm -f '" + link_ + "'"); }
+    UnixLink(const UnixLink&) = delete;
+    UnixLink& operator=(const UnixLink&) = delete;
+    bool made() const { return made_; }
+
+private:
+    const TempDir& scratch_;
+    std::string link_;
+    bool made_ = false;
+};
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+TEST(ProgramInstances, ASecondStartThroughAnotherNameOfTheFolderReturnsAtOnce) {
+    const std::string data = DataFile({kTwoNotes[0]});
+    ProgramCopy copy(data, "");
+    const std::string folder = UnixPath(copy.path());
+    // Wine keeps its drive letters as links in the prefix's dosdevices folder.
+    const std::string driveC = UnixPath("C:\\");
+    if (folder.empty() || driveC.size() < 4) GTEST_SKIP() << "drive letters are made as Wine makes them";
+    const std::string dosdevices = WithoutTrailingSlash(driveC).substr(0, WithoutTrailingSlash(driveC).size() - 2);
+    char letter = 'Y';
+    while (letter > 'M' && GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_NO_ROOT_DIR) --letter;
+    const std::string linkName = "tavimel-link-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(GetTickCount());
+    TempDir scratch;
+    // Both names exist before the first start, as a user's drive mappings do.
+    UnixLink drive(scratch, folder, dosdevices + static_cast<char>(letter - 'A' + 'a') + ":");
+    UnixLink link(scratch, folder, WithoutTrailingSlash(UnixPath(TempRoot())) + "/" + linkName);
+    ASSERT_TRUE(drive.made());
+    ASSERT_TRUE(link.made());
+    const std::string byDrive = std::string(1, letter) + ":\\Tavimel.exe";
+    const std::string byLink = TempRoot() + linkName + "\\Tavimel.exe";
+
+    ChildProcess first(copy.exe(), TempRoot());
+    HWND main = WaitForProgram(first, 1, copy.file(kDataFileName));
+    ASSERT_NE(main, nullptr);
+    for (const std::string& exe : {byDrive, byLink}) {
+        SCOPED_TRACE(exe);
+        ASSERT_TRUE(FileExists(exe));
+        ChildProcess second(exe, TempRoot());
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.Wait(10000), 0u) << "a second copy runs on the same notes";
+    }
+    EXPECT_EQ(WaitForSingleObject(first.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.Wait(10000), 0u);
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);

@@ -147,7 +147,7 @@ void CheckPackedDib(HGLOBAL hDib, int index) {
     BITMAPINFOHEADER bih;
     std::memcpy(&bih, bytes.get(), sizeof bih);
     ASSERT_EQ(bih.biSize, 40u) << "case " << index;
-    const std::uint64_t pieces = 40ull + 4ull * ColorTableEntries(bih) + bih.biSizeImage;
+    const std::uint64_t pieces = PackedDibPixelOffset(bih) + bih.biSizeImage;
     ASSERT_GE(GlobalSize(hDib), pieces) << "case " << index;
     const std::int64_t rows = RowsOf(bih);
     if (rows >= 0) {

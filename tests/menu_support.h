@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -64,10 +65,12 @@ struct MenuRun {
 
 // Presses the right button at client point `at` of `note` (real input), and
 // once NoteMenu shows, chooses `command` with a click on its item; command 0
-// closes the menu with Escape. Returns after the menu has closed and the
-// posted command has been dispatched (a command that opens a modal window
-// runs inside, driven by the caller's own ModalDriver).
-inline MenuRun ChooseFromNoteMenu(HWND note, POINT at, UINT command) {
+// closes the menu with Escape. `whileOpen`, if given, sees the menu's window
+// once the pointer has left it, before the choice. Returns after the menu has
+// closed and the posted command has been dispatched (a command that opens a
+// modal window runs inside, driven by the caller's own ModalDriver).
+inline MenuRun ChooseFromNoteMenu(HWND note, POINT at, UINT command,
+                                  const std::function<void(HWND menu)>& whileOpen = nullptr) {
     MenuRun run;
     POINT screen = at;
     ClientToScreen(note, &screen);
@@ -92,6 +95,7 @@ inline MenuRun ChooseFromNoteMenu(HWND note, POINT at, UINT command) {
             return;
         case 1:
             if (!menu) return;
+            if (whileOpen) whileOpen(menu);
             if (command == 0) {
                 KeyPress(VK_ESCAPE);
             } else {

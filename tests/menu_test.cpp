@@ -9,6 +9,7 @@
 #include "shell/build_config.h"
 #include "store/data_file.h"
 #include "tests/menu_support.h"
+#include "tests/text_support.h"
 
 using namespace menu_tests;
 
@@ -295,6 +296,26 @@ TEST(NoteMenu, AutoZoomTogglesFitsAndRecordsTheWindow) {
     EditRecord(note, [](NoteRecord& r) { r.bAutoZoom = 5; });
     SendMessageA(note, WM_COMMAND, IDM_AUTOZOOM, 0);
     EXPECT_EQ(RecordOf(note).bAutoZoom, 0);
+}
+
+// A picture in proportion with its note keeps the note's size when auto zoom
+// goes on or off; only the way it is painted changes, stretched or as it is.
+TEST(NoteMenu, AutoZoomRepaintsANoteWhoseSizeItKeeps) {
+    MenuProgram program;
+    HWND note = MakeNote(300, 200, 206, 106);
+    EditRecord(note, [](NoteRecord& r) {
+        r.hContent = MakeScreenBitmap(100, 50, [](int x, int y) { return RGB(x * 2, y * 5, 128); });
+        r.nKind = NOTE_BITMAP;
+    });
+    InvalidateRect(note, nullptr, FALSE);
+    ASSERT_EQ(text_tests::PixelsNotAsItsRecordPaints(note), 0);
+    for (const int on : {1, 0}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        SendMessageA(note, WM_COMMAND, IDM_AUTOZOOM, 0);
+        ASSERT_EQ(RecordOf(note).bAutoZoom, on);
+        EXPECT_EQ(WindowRectOf(note), (RECT{300, 200, 506, 306}));
+        EXPECT_EQ(text_tests::PixelsNotAsItsRecordPaints(note), 0);
+    }
 }
 
 TEST(NoteMenu, OtherCommandValuesDoNothing) {

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "picture/load_bmp.h"
 #include "shell/timers.h"
 #include "store/data_file.h"
+#include "tests/bmp_fixtures.h"
+#include "tests/dialog_support.h"
 #include "tests/menu_support.h"
 
 using namespace menu_tests;
@@ -151,6 +155,65 @@ TEST(Parking, NoteDraggedWhileParkedStaysWhereItWasDropped) {
     ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
     Pump(30);
     EXPECT_EQ(WindowRectOf(note), (RECT{500, 400, 628, 432}));
+}
+
+// The return moves a note to where it was and leaves its size as it is: a
+// note whose size changed while it was parked comes back with that size.
+TEST(Parking, NoteWhoseSizeChangesWhileParkedComesBackWithItsNewSize) {
+    MenuProgram program;
+    TimerTicks ticks;
+    nWaitTime = 1;
+    const std::string picture = program.folder().file("picture.bmp");
+    ASSERT_TRUE(WriteFileBytes(picture, bmp_fixtures::Bmp24(60, 40, [](int x, int y) { return RGB(x, y, 99); })));
+    struct SizeChange {
+        const char* name;
+        std::function<void(HWND)> setUp;       // before parking
+        std::function<void(HWND)> whileParked;
+        SIZE size;  // the size it then has; 0 x 0: whatever the fit gave
+    };
+    const SizeChange changes[] = {
+        {"a picture loaded into it", [](HWND) {},
+         [&](HWND note) { LoadBmpIntoNote(note, picture.c_str()); }, {66, 46}},
+        {"its new text fitted by auto zoom",
+         [](HWND note) {
+             SetNoteText(note, "short");
+             EditRecord(note, [](NoteRecord& r) {
+                 r.bAutoZoom = 1;
+                 r.lfFont.lfHeight = -12;
+                 lstrcpyA(r.lfFont.lfFaceName, "DejaVu Sans");
+             });
+         },
+         [](HWND note) {
+             dialog_support::EditWith(note, [](HWND dialog, int&) {
+                 SetDlgItemTextA(dialog, IDC_TEXT, "A text that is longer\r\nand has a second line");
+                 dialog_support::Press(dialog, IDOK);
+             });
+         },
+         {0, 0}},
+    };
+    for (const SizeChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        HWND note = MakeNote(300, 200, 128, 32);
+        c.setUp(note);
+        SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
+        ASSERT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
+        c.whileParked(note);
+        const RECT changed = WindowRectOf(note);
+        ASSERT_EQ(ticks.count(note), 0) << "the note came back before its size changed";
+        const SIZE size{changed.right - changed.left, changed.bottom - changed.top};
+        ASSERT_TRUE(size.cx != 128 || size.cy != 32) << "the size did not change";
+        if (c.size.cx) {
+            EXPECT_EQ(size.cx, c.size.cx);
+            EXPECT_EQ(size.cy, c.size.cy);
+        }
+        EXPECT_EQ(changed.left, -120) << "a size change while parked keeps the parked place";
+        EXPECT_EQ(changed.top, 200);
+
+        ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
+        Pump(30);
+        EXPECT_EQ(WindowRectOf(note), (RECT{300, 200, 300 + size.cx, 200 + size.cy}));
+        DestroyWindow(note);
+    }
 }
 
 TEST(Parking, NotesParkedTogetherReturnEachAfterItsOwnWait) {

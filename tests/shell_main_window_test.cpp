@@ -12,6 +12,7 @@
 #include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
+#include "tests/store_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -212,6 +213,27 @@ TEST_F(MainWindowTest, AutoSaveToggleStartsAndKillsTimerZero) {
     EXPECT_FALSE(TimerWasRunning());
 }
 
+TEST_F(MainWindowTest, AutoSaveSwitchedOffWhileATicksSaveSaysItFailedStaysOff) {
+    nSaveTime = 0;
+    AutoSaveTicks ticks(hWndMain);
+    // The tick's save fails: its temporary file cannot be made.
+    ASSERT_TRUE(CreateDirectoryA(folder.file("Tavimel.Tmp").c_str(), nullptr));
+    bool switchedOff = false;
+    store_test::MessageBoxCatcher catcher([&] {
+        SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+        switchedOff = bAutoSave == 0;
+    });
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
+    // Done once the tick that opened the message has returned.
+    ASSERT_TRUE(PumpUntil([&] { return switchedOff; }, 3000));
+    EXPECT_EQ(catcher.texts(), std::vector<std::string>{store_test::kCannotWrite});
+    EXPECT_FALSE(AutoSaveChecked());
+    EXPECT_FALSE(TimerWasRunning()) << "timer 0 runs with auto save off";
+    const int afterOff = ticks.count();
+    Pump(150);
+    EXPECT_EQ(ticks.count(), afterOff);
+}
+
 TEST_F(MainWindowTest, AutoSavePeriodDoesNotOverflow) {
     // 4294968 s is 4294968000 ms: cut to 32 bits that would be 704 ms.
     nSaveTime = 4294968;
@@ -356,6 +378,38 @@ TEST(InstanceMutexName, IsOneNamePerDataFileWhateverTheCase) {
     if (mutex) CloseHandle(mutex);
 }
 
+TEST(DataFileGuardName, IsOneNamePerFolderByWhateverNameItIsReached) {
+    TempDir dir;
+    TempDir other;
+    const std::string name = DataFileGuardName(dir.file(kDataFileName));
+    EXPECT_EQ(name.find('\\'), std::string::npos);
+    EXPECT_LT(name.size(), 64u);
+    EXPECT_NE(name, InstanceMutexName(dir.file(kDataFileName))) << "the folder's identity was not used";
+
+    std::string lower = dir.file(kDataFileName);
+    CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+    char shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameA(dir.path().c_str(), shortPath, sizeof shortPath);
+    ASSERT_GT(n, 0u);
+    std::vector<std::string> spellings = {lower, std::string(shortPath) + "\\Tavimel.Dat"};
+    // Under Wine, the same folder through the drive of the whole Unix file system.
+    const std::string unix = UnixPath(dir.path());
+    if (!unix.empty()) {
+        std::string z = "Z:" + unix;
+        for (char& c : z)
+            if (c == '/') c = '\\';
+        spellings.push_back(z + "\\Tavimel.Dat");
+    }
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(DataFileGuardName(spelling), name);
+    }
+    EXPECT_NE(DataFileGuardName(other.file(kDataFileName)), name);
+    // A folder that cannot be opened is named by its spelling.
+    const std::string missing = dir.path() + "\\gone\\Tavimel.Dat";
+    EXPECT_EQ(DataFileGuardName(missing), InstanceMutexName(missing));
+}
+
 TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
     // Only the note class: TavimelMain registers the main window's itself.
     ProgramFolder folder(false);
@@ -366,10 +420,9 @@ TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
         if (closed || !hWndMain || !IsWindow(hWndMain)) return;
         closed = true;
         iconic = IsIconic(hWndMain) != 0;
-        // Another start next to the same data file would find this mutex.
-        HANDLE probe = CreateMutexA(nullptr, FALSE, InstanceMutexName(PathNextToProgram(kDataFileName)).c_str());
-        mutexHeld = probe && GetLastError() == ERROR_ALREADY_EXISTS;
-        if (probe) CloseHandle(probe);
+        // Another start next to the same data file would find the claim.
+        const DataFileClaim probe;
+        mutexHeld = probe.heldElsewhere();
         PostMessageA(hWndMain, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);

@@ -2,6 +2,9 @@
 // for byte, save -> load -> save, damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "tests/store_support.h"
 
 using namespace testing_support;
@@ -178,6 +181,9 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
     // A 1000 x 1000 24-bit header in front of only 100 bytes of rows.
     StoredNote shortPicture = a;
     shortPicture.kind = NOTE_BITMAP;
+    shortPicture.crBack = 0x336699;
+    shortPicture.topmost = 1;
+    shortPicture.autoZoom = 1;
     {
         BITMAPINFOHEADER h{};
         h.biSize = sizeof h;
@@ -196,40 +202,48 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
         const char* name;
         std::string file;
         std::size_t notes;
+        bool whole;  // read whole: no message, and every save keeps the file it replaces
         Check check;
     } cases[] = {
-        {"a file cut inside a content block", Stored(a) + Stored(cut).substr(0, 84 + 8), 2,
+        {"a file cut inside a content block", Stored(a) + Stored(cut).substr(0, 84 + 8), 2, false,
          [&](const std::vector<NoteRecord>& r) {
-             EXPECT_EQ(textOf(r[1]), std::string("01234567") + std::string(12, '\0'));
+             // What the file holds, and the zero that ends the text there.
+             EXPECT_EQ(textOf(r[1]), std::string("01234567") + '\0');
          }},
-        {"a trailing piece shorter than a header", Stored(a) + Stored(b).substr(0, 83), 1, {}},
-        {"a header claiming more than can be had", Stored(a) + Stored(huge) + Stored(c),
-         sizeof(void*) == 4 ? 1u : 0u,
+        {"a file cut right after a header", Stored(a) + Stored(cut).substr(0, 84), 2, false,
+         [&](const std::vector<NoteRecord>& r) { EXPECT_EQ(textOf(r[1]), std::string(1, '\0')); }},
+        {"a trailing piece shorter than a header", Stored(a) + Stored(b).substr(0, 83), 1, false, {}},
+        {"a header claiming far more than the file holds", Stored(a) + Stored(huge) + Stored(c), 2, false,
          [&](const std::vector<NoteRecord>& r) {
-             // Whether or not the block could be had, the bytes behind the
-             // header are its content and never the next note.
+             // The bytes behind the header are its content and never the
+             // next note; the block holds only them.
              for (const auto& rec : r) EXPECT_NE(rec.rcWindow.left, 500);
+             EXPECT_EQ(textOf(r[1]), Stored(c) + '\0');
          }},
-        {"a face name without its zero byte", Stored(longFace) + Stored(b), 2,
+        {"a face name without its zero byte", Stored(longFace) + Stored(b), 2, true,
          [&](const std::vector<NoteRecord>& r) {
              EXPECT_EQ(std::string(r[0].lfFont.lfFaceName), std::string(31, 'F'));
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
-        {"a record of an unknown kind", Stored(oddKind) + Stored(b), 2,
+        {"a record of an unknown kind", Stored(oddKind) + Stored(b), 2, true,
          [&](const std::vector<NoteRecord>& r) {
              EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
              EXPECT_EQ(r[0].hContent, nullptr);
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
-        {"a picture record without bytes", Stored(noPicture) + Stored(b), 2,
+        {"a picture record without bytes", Stored(noPicture) + Stored(b), 2, true,
          [&](const std::vector<NoteRecord>& r) {
              EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
-        {"a picture whose rows lie beyond its bytes", Stored(shortPicture) + Stored(b), 2,
+        {"a picture whose rows lie beyond its bytes", Stored(shortPicture) + Stored(b), 2, false,
          [&](const std::vector<NoteRecord>& r) {
-             EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
+             // Still a picture note, without a picture.
+             EXPECT_EQ(r[0].nKind, NOTE_BITMAP);
              EXPECT_EQ(r[0].hContent, nullptr);
+             EXPECT_EQ(r[0].crBack, 0x336699u);
+             EXPECT_EQ(r[0].bAutoZoom, 1);
+             EXPECT_TRUE(IsTopmost(r[0].hWnd));
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
     };
@@ -237,21 +251,151 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder;
         ASSERT_TRUE(WriteFileBytes(DataFile(folder), c.file));
-        LoadNotes(hWndMain);
+        MessageBoxCatcher catcher;
+        EXPECT_TRUE(LoadNotes(hWndMain));
+        EXPECT_EQ(catcher.texts(), c.whole ? std::vector<std::string>{} : std::vector<std::string>{kNotAllRead});
         std::vector<NoteRecord> records;
         for (HGLOBAL h : Records()) records.push_back(RecordAt(h));
-        if (c.notes == 0) {
-            // Only where a block of nearly 4 GB can be had does that note come back.
-            ASSERT_GE(records.size(), 1u);
-            ASSERT_LE(records.size(), 2u);
-        } else {
-            ASSERT_EQ(records.size(), c.notes);
-        }
+        ASSERT_EQ(records.size(), c.notes);
         // Every note that came back is where its header put it.
         EXPECT_EQ(RectText(ToRect(records[0].rcWindow)), RectText({a.rect[0], a.rect[1], a.rect[2], a.rect[3]}));
         for (const auto& rec : records) EXPECT_TRUE(SameRect(WindowRectOf(rec.hWnd), ToRect(rec.rcWindow)));
         if (records[0].nKind == NOTE_TEXT) { EXPECT_EQ(textOf(records[0]), Text("A")); }
         if (c.check) c.check(records);
+
+        // A file not read whole is kept as it was found, through every save of
+        // the run; otherwise each save keeps the file it replaces.
+        const std::string backup = folder.file(kBackupFileName);
+        EXPECT_EQ(FileExists(backup), !c.whole);
+        SaveNotes();
+        const std::string firstSave = ReadFileBytes(DataFile(folder));
+        SaveNotes();
+        EXPECT_EQ(ReadFileBytes(backup), c.whole ? firstSave : c.file);
+        EXPECT_TRUE(catcher.texts().size() <= 1) << "a save failed";
+    }
+}
+
+TEST(StoreDataFile, PictureThatCannotBeMadeIntoABitmapKeepsItsNoteAndItsBytes) {
+    ProgramFolder folder;
+    StoredNote text;
+    text.rect[0] = 10, text.rect[1] = 10, text.rect[2] = 110, text.rect[3] = 50;
+    text.content = Text("text");
+    // A picture of a bit count no bitmap is made of.
+    StoredNote picture;
+    picture.kind = NOTE_BITMAP;
+    picture.rect[0] = 300, picture.rect[1] = 120, picture.rect[2] = 420, picture.rect[3] = 200;
+    picture.crBack = 0x00C0FF;
+    picture.autoZoom = 1;
+    picture.topmost = 1;
+    {
+        BITMAPINFOHEADER h{};
+        h.biSize = sizeof h;
+        h.biWidth = 4;
+        h.biHeight = 4;
+        h.biPlanes = 1;
+        h.biBitCount = 7;
+        picture.content.assign(reinterpret_cast<const char*>(&h), sizeof h);
+        picture.content += std::string(64, '\x2A');
+    }
+    StoredNote last = text;
+    last.rect[0] = 600, last.rect[2] = 700;
+    last.content = Text("last");
+    const std::string file = Stored(text) + Stored(picture) + Stored(last);
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), file));
+    {
+        MessageBoxCatcher catcher;
+        LoadNotes(hWndMain);
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kNotAllRead});
+    }
+    SaveNotes();
+
+    // The note is saved with its place, colour and flags, and no picture;
+    // the picture's bytes are in Tavimel.Bak.
+    StoredNote saved = picture;
+    saved.content.clear();
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)), Stored(text) + Stored(saved) + Stored(last));
+    EXPECT_EQ(ReadFileBytes(folder.file(kBackupFileName)), file);
+}
+
+TEST(StoreDataFile, RecordWhoseContentCannotBeHadIsSkippedAndTheNotesAfterItLoad) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit address space cannot be filled";
+    ProgramFolder folder;
+    StoredNote first;
+    first.rect[0] = 10, first.rect[1] = 10, first.rect[2] = 110, first.rect[3] = 50;
+    first.content = Text("first");
+    // Four megabytes of text, which no block can be had for while the
+    // address space is taken.
+    StoredNote large = first;
+    large.rect[0] = 150, large.rect[2] = 250;
+    large.crBack = 0xFFE0C0;
+    large.content = std::string(4 << 20, 'L');
+    large.content.back() = '\0';
+    std::vector<StoredNote> after;
+    for (int i = 0; i < 3; ++i) {
+        StoredNote n = first;
+        n.rect[0] = static_cast<std::int16_t>(300 + 150 * i), n.rect[2] = static_cast<std::int16_t>(400 + 150 * i);
+        n.content = Text("after " + std::to_string(i));
+        after.push_back(n);
+    }
+    std::string file = Stored(first) + Stored(large);
+    for (const StoredNote& n : after) file += Stored(n);
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), file));
+    {
+        AddressSpaceHog hog;
+        MessageBoxCatcher catcher([&] { hog.Release(); });
+        LoadNotes(hWndMain);
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kNotAllRead});
+    }
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 5u);
+    // The note without its content, at its place.
+    const NoteRecord skipped = RecordAt(records[1]);
+    EXPECT_EQ(skipped.nKind, NOTE_TEXT);
+    EXPECT_EQ(skipped.hContent, nullptr);
+    EXPECT_EQ(RectText(ToRect(skipped.rcWindow)), "(150,10,250,50)");
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(RecordAt(records[2 + i]).hContent)), after[i].content) << i;
+
+    SaveNotes();
+    StoredNote emptied = large;
+    emptied.content.clear();
+    std::string saved = Stored(first) + Stored(emptied);
+    for (const StoredNote& n : after) saved += Stored(n);
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)), saved);
+    EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == file) << "the text is kept in Tavimel.Bak";
+}
+
+TEST(StoreDataFile, CornersAWindowCannotTakeAreKeptAsStored) {
+    const struct {
+        const char* name;
+        std::int16_t rect[4];
+        SIZE window;  // what the window gets
+    } cases[] = {
+        {"right left of left", {300, 100, 200, 150}, {0, 50}},
+        {"bottom above top", {300, 200, 420, 150}, {120, 0}},
+        {"taller than a window can be", {0, -32768, 220, 160}, {220, kLargestNoteExtent}},
+        {"wider than a window can be", {-32000, 300, 32000, 360}, {kLargestNoteExtent, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        StoredNote note;
+        std::copy(std::begin(c.rect), std::end(c.rect), note.rect);
+        note.content = Text("corners");
+        const std::string file = Stored(note);
+        ASSERT_TRUE(WriteFileBytes(DataFile(folder), file));
+        MessageBoxCatcher catcher;
+        LoadNotes(hWndMain);
+        EXPECT_TRUE(catcher.boxes().empty());
+        const auto records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        const NoteRecord rec = RecordAt(records[0]);
+        const RECT window = WindowRectOf(rec.hWnd);
+        EXPECT_EQ(window.right - window.left, c.window.cx);
+        EXPECT_EQ(window.bottom - window.top, c.window.cy);
+        EXPECT_EQ(RectText(ToRect(rec.rcWindow)), RectText({c.rect[0], c.rect[1], c.rect[2], c.rect[3]}));
+        SaveNotes();
+        EXPECT_EQ(ReadFileBytes(DataFile(folder)), file);
     }
 }
 

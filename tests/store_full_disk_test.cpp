@@ -1,4 +1,5 @@
-// A save onto a full disk: the message, and nothing lost. The test script
+// A save onto a full disk: the message, and nothing lost, neither the data
+// file nor the backup of the one before it. The test script
 // mounts a tiny file system and names it in TAVIMEL_FULL_DISK.
 #include <gtest/gtest.h>
 
@@ -38,11 +39,17 @@ TEST(StoreFullDisk, SaveThatDoesNotFitSaysSoAndLosesNothing) {
         ModuleElsewhere module(program);
         ASSERT_TRUE(module.loaded());
         const std::string dataFile = program + "\\" + kDataFileName;
+        const std::string backup = program + "\\" + kBackupFileName;
 
         HWND first = MakeTextNote(50, 50, 120, 40, Text("fits on the disk"));
         SaveNotes();
+        const std::string older = ReadFileBytes(dataFile);
+        EditRecord(first, [](NoteRecord& rec) { rec.crText = 0x00FF00; });
+        SaveNotes();
         const std::string old = ReadFileBytes(dataFile);
         ASSERT_EQ(old.size(), 84u + 17u);
+        ASSERT_NE(old, older);
+        ASSERT_EQ(ReadFileBytes(backup), older);
         const ULONGLONG freeBefore = FreeBytes(program);
 
         // A picture far larger than what is left.
@@ -55,7 +62,9 @@ TEST(StoreFullDisk, SaveThatDoesNotFitSaysSoAndLosesNothing) {
             EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
         }
         EXPECT_TRUE(ReadFileBytes(dataFile) == old) << "the old data file changed";
+        EXPECT_TRUE(ReadFileBytes(backup) == older) << "the backup changed";
         EXPECT_FALSE(FileExists(program + "\\Tavimel.Tmp"));
+        EXPECT_FALSE(FileExists(program + "\\Tavimel.Bkt"));
         EXPECT_GE(FreeBytes(program), freeBefore) << "the cut-off temporary file takes room";
 
         // With the picture gone the notes fit again, with the change made meanwhile.
@@ -66,6 +75,7 @@ TEST(StoreFullDisk, SaveThatDoesNotFitSaysSoAndLosesNothing) {
             SaveNotes();
             EXPECT_TRUE(catcher.boxes().empty());
         }
+        EXPECT_TRUE(ReadFileBytes(backup) == old) << "the file the save replaced";
         DestroyAllNotes();
         LoadNotes(hWndMain);
         const auto records = Records();
@@ -74,7 +84,7 @@ TEST(StoreFullDisk, SaveThatDoesNotFitSaysSoAndLosesNothing) {
         EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(RecordAt(records[1]).hContent)), Text("second"));
         DestroyAllNotes();
     }
-    for (const char* name : {"tavimel_res.dll", "Tavimel.Dat", "TAVIMEL.INI"})
+    for (const char* name : {"tavimel_res.dll", "Tavimel.Dat", "Tavimel.Bak", "TAVIMEL.INI"})
         DeleteFileA((program + "\\" + name).c_str());
     EXPECT_TRUE(RemoveDirectoryA(program.c_str())) << "something more was left on the disk";
 }

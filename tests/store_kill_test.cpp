@@ -1,5 +1,6 @@
 // A program killed at any moment of a save leaves the data file whole: the
-// old one or the new one, never a mixture and never a cut-off file.
+// old one or the new one, never a mixture and never a cut-off file; and
+// Tavimel.Bak is a whole save no newer than it, or not there at all.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,12 +77,14 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
     const std::string saver = SaverProgram();
     ASSERT_TRUE(FileExists(saver)) << saver;
     const std::string dataFile = folder.file(kDataFileName);
+    const std::string backupFile = folder.file(kBackupFileName);
 
     std::mt19937 random(20261220);
     std::uniform_int_distribution<DWORD> moment(0, 40);
     constexpr int kRounds = 100;
     unsigned lastGen = 0;
     int killedWhileWriting = 0;
+    int backups = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         char eventName[64];
@@ -106,13 +109,21 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
         ASSERT_NE(gen, 0u) << why;
         ASSERT_GT(gen, lastGen) << "an older save came back";
         lastGen = gen;
+        if (FileExists(backupFile)) {
+            ++backups;
+            const unsigned backupGen = WholeGeneration(ReadFileBytes(backupFile), pictures, why);
+            ASSERT_NE(backupGen, 0u) << "Tavimel.Bak: " << why;
+            ASSERT_LE(backupGen, gen) << "Tavimel.Bak is newer than the data file";
+        }
     }
     SetEnvironmentVariableA(kEventVariable, nullptr);
     SetEnvironmentVariableA(kFirstGenerationVariable, nullptr);
-    std::printf("%d saves, %d of %d kills fell while the temporary file was being written\n", lastGen,
-                killedWhileWriting, kRounds);
-    // The kills must have hit saves in the middle, or the test proves nothing.
+    std::printf("%d saves, %d of %d kills fell while the temporary file was being written, %d left a backup\n",
+                lastGen, killedWhileWriting, kRounds, backups);
+    // The kills must have hit saves in the middle, or the test proves nothing;
+    // every save after the first keeps the file it replaces.
     EXPECT_GE(killedWhileWriting, kRounds / 10);
+    EXPECT_GE(backups, kRounds - 1);
 
     // The next start of the program finds the last whole save.
     LoadNotes(hWndMain);

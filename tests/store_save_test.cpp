@@ -1,5 +1,6 @@
-// Saves that go wrong: the old data file survives a failed save, a save never
-// runs inside another, and its messages wait until its file is closed.
+// Saves that go wrong: the old data file survives a failed save, a save that
+// comes while the message of another is open runs in full without a message
+// of its own, and the messages wait until the file is closed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,63 +60,53 @@ TEST(StoreSave, FailedSaveLeavesTheOldFileAsItWas) {
     }
 }
 
-TEST(StoreSave, SaveEnteredAgainWhileItRunsDoesNothing) {
-    ProgramFolder folder;
-    HWND first = MakeTextNote(50, 50, 120, 40, Text("first"));
-    SaveNotes();
-    const std::string old = ReadFileBytes(folder.file(kDataFileName));
-    // The save fails, and its message box runs a modal loop inside it, where
-    // a timer or the end of the session may start another save.
-    CreateDirectoryA(folder.file(kTempName).c_str(), nullptr);
-    bool tempFileClosed = false;
-    MessageBoxCatcher catcher([&] {
-        tempFileClosed = !IsFile(folder.file(kTempName));
-        MakeTextNote(250, 50, 120, 40, Text("made during the message"));
-        bAutoSave = 1;
+TEST(StoreSave, SaveDuringTheMessageOfAFailedSaveRunsInFullWithoutASecondMessage) {
+    for (const bool causeRemoved : {true, false}) {
+        SCOPED_TRACE(causeRemoved ? "the cause removed while the message is open" : "the cause still there");
+        ProgramFolder folder;
+        HWND first = MakeTextNote(50, 50, 120, 40, Text("first"));
         SaveNotes();
-    });
-    SaveNotes();
-    EXPECT_TRUE(tempFileClosed);
-    // One message only, and the inner save wrote neither file.
-    EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
-    EXPECT_EQ(GetPrivateProfileIntA("Config", "AutoSave", -1, folder.file(kIniFileName).c_str()), 0u);
-    EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)), old);
-    EXPECT_TRUE(IsWindow(first));
-    // Saving works again once the outer save is over.
-    RemoveDirectoryA(folder.file(kTempName).c_str());
-    SaveNotes();
-    EXPECT_EQ(GetPrivateProfileIntA("Config", "AutoSave", -1, folder.file(kIniFileName).c_str()), 1u);
-    EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)).size(), 2 * 84u + 6u + 24u);
-}
-
-namespace {
-
-// Takes every free stretch of address space of at least 2 MB while it lives,
-// so that no block of a few megabytes can be had.
-class AddressSpaceHog {
-public:
-    AddressSpaceHog() {
-        for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{2} << 20);) {
-            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
-                taken_.push_back(p);
-            else
-                size /= 2;
-            if (taken_.size() > 100000) break;  // a 64-bit address space is not worth filling
+        const std::string old = ReadFileBytes(folder.file(kDataFileName));
+        // The save fails, and its message box runs a modal loop inside it, where
+        // a timer, the end of the session or an exit command starts another save.
+        CreateDirectoryA(folder.file(kTempName).c_str(), nullptr);
+        bool tempFileClosed = false;
+        std::size_t boxesInside = 0;
+        {
+            MessageBoxCatcher* outer = nullptr;
+            MessageBoxCatcher catcher([&] {
+                tempFileClosed = !IsFile(folder.file(kTempName));
+                MakeTextNote(250, 50, 120, 40, Text("made during the message"));
+                bAutoSave = 1;
+                if (causeRemoved) RemoveDirectoryA(folder.file(kTempName).c_str());
+                SaveNotes();
+                boxesInside = outer->boxes().size();
+            });
+            outer = &catcher;
+            SaveNotes();
+            EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
         }
+        EXPECT_TRUE(tempFileClosed);
+        EXPECT_EQ(boxesInside, 1u) << "a second message on top of the first";
+        // The inner save wrote the settings whatever became of the data file.
+        EXPECT_EQ(GetPrivateProfileIntA("Config", "AutoSave", -1, folder.file(kIniFileName).c_str()), 1u);
+        const std::string now = ReadFileBytes(folder.file(kDataFileName));
+        if (causeRemoved) {
+            EXPECT_EQ(now.size(), 2 * 84u + 6u + 24u);
+        } else {
+            EXPECT_EQ(now, old);
+        }
+        EXPECT_TRUE(IsWindow(first));
+        // Saving works, and tells of its failures, once the outer save is over.
+        RemoveDirectoryA(folder.file(kTempName).c_str());
+        SaveNotes();
+        EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)).size(), 2 * 84u + 6u + 24u);
+        CreateDirectoryA(folder.file(kTempName).c_str(), nullptr);
+        MessageBoxCatcher again;
+        SaveNotes();
+        EXPECT_EQ(again.texts(), std::vector<std::string>{kCannotWrite});
     }
-    ~AddressSpaceHog() { Release(); }
-    AddressSpaceHog(const AddressSpaceHog&) = delete;
-    AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
-    void Release() {
-        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
-        taken_.clear();
-    }
-
-private:
-    std::vector<void*> taken_;
-};
-
-}  // namespace
+}
 
 TEST(StoreSave, PictureThatCannotBeConvertedIsStoredEmptyAndSaysSoAfterTheFileIsClosed) {
     if (sizeof(void*) != 4) GTEST_SKIP() << "a 64-bit address space cannot be filled";

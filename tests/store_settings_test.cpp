@@ -124,16 +124,19 @@ TEST(StorePaths, DeepFolderIsNeverCutToAnotherName) {
         MakeTextNote(50, 50, 120, 40, std::string("deep", 5));
         MessageBoxCatcher catcher;
         SaveNotes();
-        LoadNotes(hWndMain);
+        const bool loaded = LoadNotes(hWndMain);
         // Either the file went exactly where it belongs (and came back), or
-        // the save said it could not write it.
+        // the save said it could not write it, and the load that it cannot
+        // read what may be there.
         const auto inDeep = Entries(deep);
         const bool saved = std::find(inDeep.begin(), inDeep.end(), "Tavimel.Dat") != inDeep.end();
         if (saved) {
             EXPECT_TRUE(catcher.boxes().empty());
+            EXPECT_TRUE(loaded);
             EXPECT_EQ(Records().size(), 2u);
         } else {
-            EXPECT_EQ(catcher.texts(), std::vector<std::string>{kCannotWrite});
+            EXPECT_EQ(catcher.texts(), (std::vector<std::string>{kCannotWrite, kCannotRead}));
+            EXPECT_FALSE(loaded);
             EXPECT_EQ(Records().size(), 1u);
         }
         std::printf("a save %zu characters deep %s\n", path.size(), saved ? "was written" : "reported its failure");

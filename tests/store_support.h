@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "store/backup.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 #include "tests/support/harness.h"
@@ -155,7 +157,16 @@ inline std::string Stored(const StoredNote& n) {
 struct CaughtBox {
     std::string text;
     std::string caption;
+    // The same read with the wide calls: what a user of any code page sees.
+    std::wstring wideText;
+    std::wstring wideCaption;
 };
+
+inline std::wstring WideWindowText(HWND hWnd) {
+    wchar_t buf[1024];
+    const int n = GetWindowTextW(hWnd, buf, static_cast<int>(std::size(buf)));
+    return std::wstring(buf, n > 0 ? n : 0);
+}
 
 // Catches every message box this thread opens while it lives, records its
 // text and caption, runs `onOpen` (while the box is up, inside the code that
@@ -188,7 +199,8 @@ private:
             GetClassNameA(hWnd, cls, sizeof cls);
             if (lstrcmpA(cls, "#32770") == 0 && !current_->seen(hWnd)) {
                 current_->handled_.push_back(hWnd);
-                current_->boxes_.push_back({testing_support::ItemText(hWnd, 0xFFFF), testing_support::WindowText(hWnd)});
+                current_->boxes_.push_back({testing_support::ItemText(hWnd, 0xFFFF), testing_support::WindowText(hWnd),
+                                            WideWindowText(GetDlgItem(hWnd, 0xFFFF)), WideWindowText(hWnd)});
                 if (current_->onOpen_) {
                     auto onOpen = std::move(current_->onOpen_);
                     current_->onOpen_ = nullptr;
@@ -214,6 +226,33 @@ private:
 
 inline const std::string kCannotWrite = "ファイルが書けません";
 inline const std::string kNoGlobalMemory = "グローバルメモリが足りません";
+inline const std::string kCannotRead = "Tavimel.Datが読めないため終了します";
+inline const std::string kNotAllRead = "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します";
+
+// Takes every free stretch of address space of at least 2 MB while it lives,
+// so that no block of a few megabytes can be had.
+class AddressSpaceHog {
+public:
+    AddressSpaceHog() {
+        for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{2} << 20);) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                taken_.push_back(p);
+            else
+                size /= 2;
+            if (taken_.size() > 100000) break;  // a 64-bit address space is not worth filling
+        }
+    }
+    ~AddressSpaceHog() { Release(); }
+    AddressSpaceHog(const AddressSpaceHog&) = delete;
+    AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
+    void Release() {
+        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
+        taken_.clear();
+    }
+
+private:
+    std::vector<void*> taken_;
+};
 
 // A copy of the resource module in another folder, made the program instance
 // (with its own note class) while the object lives, so that the program's

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/build_config.h"
+#include "tests/stepping_rule.h"
 #include "tests/text_support.h"
 #include "text/font_steps.h"
 #include "text/text_layout.h"
@@ -54,6 +55,35 @@ void ExpectFittedToText(HWND hWnd) {
             << "at " << rec.lfFont.lfHeight << " the text is " << text.cx << " x " << text.cy << ", one step more "
             << next.cx << " x " << next.cy << " would still fit";
     }
+}
+
+// What the stepping rule makes of a note of `window` whose font starts at
+// `height`: its answer for the window's text area, and then, for as long as
+// the window is cut to a new size, its answer for the area of that window, as
+// the nested fits of the size messages ask it.
+struct RuleAnswer {
+    LONG height;
+    SIZE window;
+    SIZE firstText;  // the text after the first fit
+};
+RuleAnswer AskTheRule(HWND hWnd, SIZE window, LONG height) {
+    const NoteRecord rec = RecordOf(hWnd);
+    LOGFONTA lf = ToLogFont(rec.lfFont);
+    lf.lfHeight = height;
+    GlobalLockGuard<char> block(static_cast<HGLOBAL>(rec.hContent));
+    const TextSpan text = TextOfBlock(block.get(), block ? GlobalSize(block.handle()) : 0);
+    WindowDC dc(hWnd);
+    RuleAnswer answer{};
+    for (int fit = 0; fit < 100; ++fit) {
+        const SIZE size = stepping_rule::StepLiterally(dc.get(), lf, text, {window.cx - 5, window.cy - 5});
+        if (fit == 0) answer.firstText = size;
+        const SIZE fitted{size.cx + 6, size.cy + 6};
+        if (fitted.cx == window.cx && fitted.cy == window.cy) break;
+        window = fitted;
+    }
+    answer.height = lf.lfHeight;
+    answer.window = window;
+    return answer;
 }
 
 }  // namespace
@@ -191,6 +221,36 @@ TEST(TextFit, TextNoteEndsFittedAfterItsNestedGrowth) {
     }
 }
 
+// One line in a note higher than the line: the width alone decides, so an
+// area taken a pixel too narrow or too wide shows at every width where the
+// rule's answer changes. A short line changes its width by a few pixels per
+// font step, so 40 widths in a row hold several of those places.
+TEST(TextFit, WhereOnlyTheWidthLimitsTheTextTheFitIsTheRulesAnswer) {
+    ProgramFolder folder;
+    const std::string line = "Width decides this fit";
+    constexpr LONG kTall = 64;
+    constexpr LONG kStart = -20;
+    int answersSeen = 0;
+    LONG lastAnswer = 0;
+    for (LONG width = 260; width < 300; ++width) {
+        SCOPED_TRACE("client width " + std::to_string(width));
+        HWND note = MakeTextNote(20, 20, width, kTall, line, Font(kFace, kStart), true);
+        const RuleAnswer rule = AskTheRule(note, {width, kTall}, kStart);
+        // Neither the height nor the font's bounds held the text back.
+        ASSERT_LT(rule.firstText.cy, kTall - 5);
+        ASSERT_LT(std::labs(rule.height), 72);
+        ASSERT_GT(std::labs(rule.height), 1);
+        FitNoteWindow(note, FIT_ZOOM);
+        EXPECT_EQ(RecordOf(note).lfFont.lfHeight, rule.height);
+        EXPECT_EQ(WindowSize(note).cx, rule.window.cx);
+        EXPECT_EQ(WindowSize(note).cy, rule.window.cy);
+        if (rule.height != lastAnswer) ++answersSeen;
+        lastAnswer = rule.height;
+        DestroyWindow(note);
+    }
+    EXPECT_GE(answersSeen, 3) << "the widths do not cross the places where the answer changes";
+}
+
 TEST(TextFit, ResizingAnAutoZoomTextNoteRefitsIt) {
     ProgramFolder folder;
     HWND note = MakeTextNote(20, 20, 120, 60, "Resized\r\nby the user", Font(kFace, -14), true);
@@ -255,7 +315,7 @@ TEST(TextFit, NoFaceNameFitsToTheDefaultFontWithoutStepping) {
     EXPECT_EQ(WindowSize(note).cy, text.cy + 6);
 }
 
-TEST(TextFit, FontSteppingMatchesMeasuringEveryLineAtEveryStep) {
+TEST(TextFit, FontSteppingGivesWhatTheRuleGivesMeasuringEveryLineAtEveryStep) {
     std::string longText;
     for (int i = 1; i <= 300; ++i) longText += "Line " + std::to_string(i) + (i % 7 ? " of the note\r\n" : "\r\n\r\n");
     struct StepCase {
@@ -275,6 +335,8 @@ TEST(TextFit, FontSteppingMatchesMeasuringEveryLineAtEveryStep) {
         {"the empty text", "", kFace, {100, 100}, -12},
         {"an area of nothing", "A", kFace, {0, -3}, -12},
         {"Japanese", "日本語の\r\nメモ", "IPAGothic", {200, 90}, -16},
+        {"Japanese in a Latin face", "Latin と日本語\r\nmixed", kFace, {260, 80}, -14},
+        {"tabs and a line of spaces", "a\tb\r\n    \r\nc", kFace, {150, 150}, -12},
         {"300 lines with empty ones", longText, kFace, {500, 700}, -12},
         {"300 lines, growing from 1", longText, kFace, {500, 9000}, -1},
     };
@@ -285,11 +347,35 @@ TEST(TextFit, FontSteppingMatchesMeasuringEveryLineAtEveryStep) {
         LOGFONTA quick = Font(c.face, c.height);
         LOGFONTA every = quick;
         const SIZE a = StepFontToArea(canvas.dc(), quick, text, c.area);
-        const SIZE b = StepFontMeasuringEveryLine(canvas.dc(), every, text, c.area);
+        const SIZE b = stepping_rule::StepLiterally(canvas.dc(), every, text, c.area);
         EXPECT_EQ(quick.lfHeight, every.lfHeight);
         EXPECT_EQ(a.cx, b.cx);
         EXPECT_EQ(a.cy, b.cy);
         // The context is given its own font back.
         EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    }
+}
+
+TEST(TextFit, FittedWindowIsNeverWiderOrTallerThanAnyWindowCanBe) {
+    ProgramFolder folder;
+    struct FarCase {
+        const char* name;
+        POINT at;
+        SIZE bitmap;
+    };
+    // From far left or far up, the fitted edge held at 32767 is more than
+    // 32767 pixels away.
+    const FarCase cases[] = {{"a line from far left", {-30000, 30}, {4000, 1}},
+                             {"a thread from far up", {40, -30000}, {1, 4000}}};
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND note = MakePictureNote(c.at.x, c.at.y, 206, 156, MakeScreenBitmap(c.bitmap.cx, c.bitmap.cy, Grey), true);
+        FitNoteWindow(note, FIT_ZOOM);
+        const SIZE size = WindowSize(note);
+        EXPECT_EQ(c.bitmap.cx == 1 ? size.cy : size.cx, kLargestNoteExtent);
+        // The other side keeps its size.
+        EXPECT_EQ(c.bitmap.cx == 1 ? size.cx : size.cy, c.bitmap.cx == 1 ? 206 : 156);
+        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcExtent), WindowRect(note)));
+        DestroyWindow(note);
     }
 }

@@ -1,10 +1,11 @@
 // The keep-on-screen rule at its exact boundaries, read against the screen
 // the test runs on (1024 x 768, and 640 x 480 in the alt run), and the move,
-// size and settings messages that run the fitting.
+// size, settings and display messages that run the fitting.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "shell/build_config.h"
 #include "tests/text_support.h"
 #include "text/text_layout.h"
 
@@ -91,6 +92,25 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
         EXPECT_EQ(window.right, 8);
         EXPECT_EQ(window.bottom, 8);
         EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), window));
+        DestroyWindow(note);
+    }
+    {
+        SCOPED_TRACE("WM_DISPLAYCHANGE does the same, except in the 16-bit program, which has no such message");
+        const SIZE screen = ScreenSize();
+        HWND note = MakeNote(screen.cx + 500, -500, 128, 32);
+        const NoteRect stale{1, 2, 3, 4};
+        EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = stale; });
+        SendMessageA(note, WM_DISPLAYCHANGE, 24, MAKELPARAM(screen.cx, screen.cy));
+        const RECT window = WindowRect(note);
+        if constexpr (build::kWin16) {
+            EXPECT_EQ(window.left, screen.cx + 500);
+            EXPECT_EQ(window.top, -500);
+            EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), ToRect(stale)));
+        } else {
+            EXPECT_EQ(window.left, screen.cx - 8);
+            EXPECT_EQ(window.bottom, 8);
+            EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), window));
+        }
         DestroyWindow(note);
     }
 }

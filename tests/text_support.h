@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "note/note_window.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
 #include "tests/support/harness.h"
@@ -161,6 +162,20 @@ private:
     static inline HWND target_ = nullptr;
     static inline int count_ = 0;
 };
+
+// Pixels of a note's client area on the screen, once the paints it has asked
+// for are done, that differ from a paint of what its record holds now: a note
+// that shows stale content has some.
+inline int PixelsNotAsItsRecordPaints(HWND hWnd) {
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    Canvas shown(client.right, client.bottom);
+    Canvas fresh(client.right, client.bottom);
+    UpdateWindow(hWnd);
+    Canvas::CopyClient(hWnd, shown);
+    PaintNote(hWnd, fresh.dc());
+    return shown.CountDifferences(fresh, client);
+}
 
 inline SIZE WindowSize(HWND hWnd) {
     RECT r{};

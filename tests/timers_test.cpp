@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <numeric>
-#include <vector>
 
+#include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/timers.h"
 #include "tests/support/harness.h"
@@ -10,10 +9,6 @@
 using namespace testing_support;
 
 namespace {
-
-std::uint64_t Sum(const std::vector<std::uint32_t>& v) {
-    return std::accumulate(v.begin(), v.end(), std::uint64_t{0});
-}
 
 LRESULT CALLBACK CountTicks(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER) {
@@ -26,20 +21,28 @@ LRESULT CALLBACK CountTicks(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+std::uint64_t TotalMs(const TimerSteps& steps) { return (steps.count - 1) * build::kTimerMaxPeriod + steps.last; }
+
 TEST(TimerSteps, ZeroIsOnePeriodOfZero) {
-    EXPECT_EQ(TimerSteps(0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(TimerStepsOf(0), (TimerSteps{1, 0}));
     EXPECT_EQ(TimerPeriodMs(0), 0u);
 }
 
 TEST(TimerSteps, FiveMinutesAreKeptWhole) {
-    const auto steps = TimerSteps(300);
-    EXPECT_EQ(Sum(steps), 300000u);
+    const TimerSteps steps = TimerStepsOf(300);
+    EXPECT_EQ(TotalMs(steps), 300000u);
     if (build::kWin16) {
-        EXPECT_EQ(steps, (std::vector<std::uint32_t>{65535, 65535, 65535, 65535, 37860}));
+        // 65535, 65535, 65535, 65535, 37860.
+        EXPECT_EQ(steps, (TimerSteps{5, 37860}));
     } else {
-        EXPECT_EQ(steps, std::vector<std::uint32_t>{300000});
+        EXPECT_EQ(steps, (TimerSteps{1, 300000}));
     }
-    for (auto s : steps) EXPECT_LE(s, build::kTimerMaxPeriod);
+    EXPECT_LE(steps.last, build::kTimerMaxPeriod);
+    if (build::kWin16) {
+        EXPECT_EQ(TimerStepsOf(131), (TimerSteps{2, 65465}));
+        // An interval of exactly whole steps ends with a whole step, never one of 0.
+        EXPECT_EQ(TimerStepsOf(13107), (TimerSteps{200, 65535}));
+    }
 }
 
 TEST(TimerSteps, HugeIntervalsDoNotOverflow) {
@@ -48,9 +51,12 @@ TEST(TimerSteps, HugeIntervalsDoNotOverflow) {
     EXPECT_EQ(TimerPeriodMs(3000000), build::kTimerMaxPeriod);  // 3e9 ms does not fit 31 bits
     EXPECT_EQ(TimerPeriodMs(2000000), build::kWin16 ? 65535u : 2000000000u);
     if (build::kWin16) {
-        EXPECT_EQ(Sum(TimerSteps(86400)), 86400000u);
+        EXPECT_EQ(TotalMs(TimerStepsOf(86400)), 86400000u);
+        // 4294967295000 ms are 65537000 steps of 65535 ms: a count, not a
+        // list of 65 million entries.
+        EXPECT_EQ(TimerStepsOf(-1), (TimerSteps{65537000, 65535}));
     } else {
-        EXPECT_EQ(TimerSteps(-1), std::vector<std::uint32_t>{build::kTimerMaxPeriod});
+        EXPECT_EQ(TimerStepsOf(-1), (TimerSteps{1, build::kTimerMaxPeriod}));
     }
 }
 
@@ -65,8 +71,12 @@ TEST(SecondsTimer, LongIntervalElapsesOnlyAfterItsLastStep) {
                                 nullptr);
     ASSERT_NE(hWnd, nullptr);
     StartSecondsTimer(hWnd, 1, 300);
-    const size_t steps = TimerSteps(300).size();
-    for (size_t i = 1; i < steps; ++i) EXPECT_FALSE(SecondsTimerElapsed(hWnd, 1)) << "step " << i;
+    const std::uint64_t steps = TimerStepsOf(300).count;
+    for (std::uint64_t i = 1; i < steps; ++i) {
+        EXPECT_EQ(SecondsTimerStepsOwed(hWnd, 1), steps - i);
+        EXPECT_FALSE(SecondsTimerElapsed(hWnd, 1)) << "step " << i;
+    }
+    EXPECT_EQ(SecondsTimerStepsOwed(hWnd, 1), 0u);
     EXPECT_TRUE(SecondsTimerElapsed(hWnd, 1));
     StopSecondsTimer(hWnd, 1);
 
@@ -77,4 +87,15 @@ TEST(SecondsTimer, LongIntervalElapsesOnlyAfterItsLastStep) {
     EXPECT_EQ(GetWindowLongPtrA(hWnd, GWLP_USERDATA), 1);
     DestroyWindow(hWnd);
     UnregisterClassA(wc.lpszClassName, wc.hInstance);
+}
+
+TEST(SecondsTimer, StepsOwedToANoteGoWithIt) {
+    ProgramFolder folder(false);
+    HWND note = MakeNote(100, 100, 120, 40);
+    ASSERT_NE(note, nullptr);
+    // The longest wait the settings can hold.
+    StartSecondsTimer(note, IDT_PARK, -1);
+    EXPECT_EQ(SecondsTimerStepsOwed(note, IDT_PARK), build::kWin16 ? 65537000u - 1 : 0u);
+    DestroyWindow(note);
+    EXPECT_EQ(SecondsTimerStepsOwed(note, IDT_PARK), 0u);
 }

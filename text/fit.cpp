@@ -1,6 +1,6 @@
 // Auto zoom and keep-on-screen: a text note's font is stepped until its text
 // fills the note, a picture note keeps its picture's proportions, and a note
-// that was moved keeps at least 8 pixels on the screen.
+// that was moved keeps at least 8 pixels on the monitor it is on or nearest to.
 #include <cmath>
 
 #include "shell/build_config.h"
@@ -68,31 +68,50 @@ bool ZoomFit(HWND hWnd, HGLOBAL hRec, RECT& r) {
     } else {
         return false;
     }
+    // The edges are held to 16 bits, which still lets a window be wider or
+    // taller than any window can be.
+    r.right = r.left + HeldNoteExtent(r.right - r.left);
+    r.bottom = r.top + HeldNoteExtent(r.bottom - r.top);
     rec->rcExtent = FromRect(r);
     return true;
 }
 
+// The screen a note is kept on: the monitor it lies on, or the one nearest to
+// it when it lies on none. Windows 3.1 has one screen, the primary one.
+RECT ScreenOfNote(const RECT& r) {
+    const RECT primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if constexpr (build::kWin16) {
+        return primary;
+    } else {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+        if (!monitor || !GetMonitorInfoA(monitor, &info)) return primary;
+        return info.rcMonitor;
+    }
+}
+
 // Right and bottom are exclusive: a right edge at 8 shows columns 0 to 7.
-bool KeepOnScreen(RECT& r, LONG screenWidth, LONG screenHeight) {
+bool KeepOnScreen(RECT& r, const RECT& screen) {
     const LONG w = r.right - r.left;
     const LONG h = r.bottom - r.top;
     bool moved = false;
-    if (r.right < kOnScreen) {
-        r.right = kOnScreen;
-        r.left = kOnScreen - w;
+    if (r.right < screen.left + kOnScreen) {
+        r.right = screen.left + kOnScreen;
+        r.left = screen.left + kOnScreen - w;
         moved = true;
-    } else if (r.left > screenWidth - kOnScreen) {
-        r.left = screenWidth - kOnScreen;
-        r.right = screenWidth - kOnScreen + w;
+    } else if (r.left > screen.right - kOnScreen) {
+        r.left = screen.right - kOnScreen;
+        r.right = screen.right - kOnScreen + w;
         moved = true;
     }
-    if (r.bottom < kOnScreen) {
-        r.bottom = kOnScreen;
-        r.top = kOnScreen - h;
+    if (r.bottom < screen.top + kOnScreen) {
+        r.bottom = screen.top + kOnScreen;
+        r.top = screen.top + kOnScreen - h;
         moved = true;
-    } else if (r.top > screenHeight - kOnScreen) {
-        r.top = screenHeight - kOnScreen;
-        r.bottom = screenHeight - kOnScreen + h;
+    } else if (r.top > screen.bottom - kOnScreen) {
+        r.top = screen.bottom - kOnScreen;
+        r.bottom = screen.bottom - kOnScreen + h;
         moved = true;
     }
     return moved;
@@ -121,8 +140,6 @@ std::optional<SIZE> FitFontToArea(HWND hWnd) {
 }
 
 void FitNoteWindow(HWND hWnd, int mode) {
-    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
     RECT r{};
     if (!GetWindowRect(hWnd, &r)) return;
     const RECT r0 = r;
@@ -131,7 +148,7 @@ void FitNoteWindow(HWND hWnd, int mode) {
     if (!hRec) return;
     bool changed = false;
     if (mode & FIT_ZOOM) changed = ZoomFit(hWnd, hRec, r);
-    if (mode & FIT_ONSCREEN) changed = KeepOnScreen(r, screenWidth, screenHeight) || changed;
+    if (mode & FIT_ONSCREEN) changed = KeepOnScreen(r, ScreenOfNote(r)) || changed;
     // The record is unlocked here: SetWindowPos sends WM_SIZE and WM_MOVE,
     // whose handlers fit the window again, nested, until it stops changing.
     if (changed && !EqualRect(&r, &r0))

@@ -1,14 +1,18 @@
 // Stepping a text note's font height until its text fits the text area.
 //
-// Each step asks only whether the text is too small or too large for the
-// area. Every line of a text is one font height high (an extent's height is
-// the font's cell height), so the height is known from the font's metrics at
-// once, and the lines are measured only as far as the width comparison
-// needs: a long note then costs one full measurement per fit rather than one
-// per step. The final size is measured line by line; should its height not
-// be the line count times the font height, the whole stepping is done again
-// measuring every line at every step.
+// The loop below is the stepping rule as it stands: grow while the text is
+// narrower or lower than the area, then shrink while it is wider or higher.
+// What makes it quick on a long note is how each step answers those
+// questions. The height of every measured line is the font's cell height
+// (GDI gives an extent the cell height whatever the characters, and an empty
+// line is measured as that height), so the text's height is the line count
+// times the cell height, known from the font's metrics at once. The lines are
+// measured for their width only as far as the question needs: "narrower"
+// ends at the first line that is as wide as the area, "wider" at the first
+// line that is wider. A fit then costs one full measurement, at the end,
+// rather than one per step.
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -26,33 +30,31 @@ long long Magnitude(LONG height) { return std::llabs(static_cast<long long>(heig
 void Grow(LOGFONTA& lf) { lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight - 1 : lf.lfHeight + 1; }
 void Shrink(LOGFONTA& lf) { lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight + 1 : lf.lfHeight - 1; }
 
-LONG CountLines(TextSpan text) {
-    LONG count = 0;
+std::int64_t CountLines(TextSpan text) {
+    std::int64_t count = 0;
     TextLine line{};
     for (std::size_t pos = 0; NextTextLine(text, pos, line);) ++count;
     return count;
 }
 
 // The text in the font of one step, selected into the context while the
-// object lives. The made font is deleted once the context has its old one back.
-class StepFont {
+// object lives; it answers the rule's four comparisons with the area. The
+// made font is deleted once the context has its old one back.
+class TextInFont {
 public:
-    StepFont(HDC hdc, const LOGFONTA& lf, TextSpan text, LONG lineCount)
+    TextInFont(HDC hdc, const LOGFONTA& lf, TextSpan text, std::int64_t lineCount)
         : font_(CreateFontIndirectA(&lf)), select_(hdc, font_.get()), hdc_(hdc), text_(text) {
         TEXTMETRICA tm{};
         height_ = GetTextMetricsA(hdc, &tm) ? lineCount * tm.tmHeight : 0;
     }
 
-    LONG height() const { return height_; }
-    // Whether the widest line (0 when there is none) is at least, or more
-    // than, `width`; measures lines only until that is settled.
-    bool WidthAtLeast(LONG width) const {
-        return 0 >= width || AnyLine([width](LONG w) { return w >= width; });
-    }
-    bool WidthAbove(LONG width) const {
-        return 0 > width || AnyLine([width](LONG w) { return w > width; });
-    }
-    SIZE Measure() const { return MeasureTextBlock(hdc_, text_); }
+    // The widest line is 0 wide when there is no line.
+    bool NarrowerThan(LONG width) const { return 0 < width && !AnyLine([width](LONG w) { return w >= width; }); }
+    bool WiderThan(LONG width) const { return 0 > width || AnyLine([width](LONG w) { return w > width; }); }
+    bool LowerThan(LONG height) const { return height_ < height; }
+    bool HigherThan(LONG height) const { return height_ > height; }
+    // What painting will measure in this font.
+    SIZE Size() const { return MeasureTextBlock(hdc_, text_); }
 
 private:
     template <typename Pred>
@@ -60,8 +62,9 @@ private:
         TextLine line{};
         for (std::size_t pos = 0; NextTextLine(text_, pos, line);) {
             if (line.length == 0) continue;  // no width
+            const int count = line.length > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(line.length);
             SIZE size{0, 0};
-            GetTextExtentPoint32A(hdc_, line.bytes, static_cast<int>(line.length), &size);
+            GetTextExtentPoint32A(hdc_, line.bytes, count, &size);
             if (pred(size.cx)) return true;
         }
         return false;
@@ -71,51 +74,29 @@ private:
     SelectGuard select_;
     HDC hdc_;
     TextSpan text_;
-    LONG height_ = 0;
+    std::int64_t height_ = 0;
 };
-
-bool TooSmall(const StepFont& f, SIZE area) { return f.height() < area.cy || !f.WidthAtLeast(area.cx); }
-bool TooLarge(const StepFont& f, SIZE area) { return f.height() > area.cy || f.WidthAbove(area.cx); }
 
 }  // namespace
 
-SIZE StepFontMeasuringEveryLine(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area) {
-    auto measure = [&] {
-        ScopedFont font(CreateFontIndirectA(&lf));
-        SelectGuard select(hdc, font.get());
-        return MeasureTextBlock(hdc, text);
-    };
-    SIZE size = measure();
-    while ((size.cx < area.cx || size.cy < area.cy) && Magnitude(lf.lfHeight) <= kGrowWhileAtMost) {
-        Grow(lf);
-        size = measure();
-    }
-    while ((size.cx > area.cx || size.cy > area.cy) && Magnitude(lf.lfHeight) >= kShrinkWhileAtLeast) {
-        Shrink(lf);
-        size = measure();
-    }
-    return size;
-}
-
 SIZE StepFontToArea(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area) {
-    if (text.size > static_cast<std::size_t>(INT_MAX)) return StepFontMeasuringEveryLine(hdc, lf, text, area);
-    const LONG startHeight = lf.lfHeight;
-    const LONG lines = CountLines(text);
-    std::optional<StepFont> font;
-    font.emplace(hdc, lf, text, lines);
-    while (TooSmall(*font, area) && Magnitude(lf.lfHeight) <= kGrowWhileAtMost) {
-        font.reset();
+    const std::int64_t lines = CountLines(text);
+    std::optional<TextInFont> t;
+    // The font of the step before goes (the context gets its own back) before
+    // the next one is made.
+    auto measure = [&] {
+        t.reset();
+        t.emplace(hdc, lf, text, lines);
+    };
+    measure();
+    // Each condition asks about the height first: that costs no measuring.
+    while ((t->LowerThan(area.cy) || t->NarrowerThan(area.cx)) && Magnitude(lf.lfHeight) <= kGrowWhileAtMost) {
         Grow(lf);
-        font.emplace(hdc, lf, text, lines);
+        measure();
     }
-    while (TooLarge(*font, area) && Magnitude(lf.lfHeight) >= kShrinkWhileAtLeast) {
-        font.reset();
+    while ((t->HigherThan(area.cy) || t->WiderThan(area.cx)) && Magnitude(lf.lfHeight) >= kShrinkWhileAtLeast) {
         Shrink(lf);
-        font.emplace(hdc, lf, text, lines);
+        measure();
     }
-    const SIZE size = font->Measure();
-    if (size.cy == font->height()) return size;
-    font.reset();
-    lf.lfHeight = startHeight;
-    return StepFontMeasuringEveryLine(hdc, lf, text, area);
+    return t->Size();
 }

@@ -10,6 +10,3 @@
 // wider or higher (down to 1); gives the text's size in the final font. The
 // context is given back the font it held.
 SIZE StepFontToArea(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area);
-
-// The same stepping, measuring every line at every step.
-SIZE StepFontMeasuringEveryLine(HDC hdc, LOGFONTA& lf, TextSpan text, SIZE area);

@@ -217,6 +217,11 @@ void EditNoteText(HWND hWndNote) {
     if (!IsWindow(hWndNote)) return;
     SetWindowPos(hWndNote, wasTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kShowKeepPlace);
     FitNoteWindow(hWndNote, FIT_ZOOM);
+    // The fit may have put the font back to what the note's size holds (after
+    // a font was chosen and the dialog cancelled) without changing that size,
+    // and then no size message repaints the note: it would keep showing the
+    // font of a moment ago.
+    InvalidateRect(hWndNote, nullptr, FALSE);
 }
 
 INT_PTR CALLBACK TextInput(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {

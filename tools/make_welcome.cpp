@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "shell/app.h"
 #include "shell/scoped.h"
@@ -41,14 +43,55 @@ constexpr WelcomeNote kNotes[] = {
 
 constexpr int kGap = 16;
 
+// The Japanese face that the project's Wine setup installs
+// (fonts-ipafont-gothic), by its English name.
+constexpr char kPreferredFace[] = "IPAPGothic";
+
+// The fonts of one face, as a font dialog lists them.
+int CALLBACK CollectFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM faces) {
+    // "@" faces are the same fonts turned for vertical writing.
+    if (lf->lfFaceName[0] != '@') reinterpret_cast<std::vector<LOGFONTA>*>(faces)->push_back(*lf);
+    return 1;
+}
+
+// The font file's 'head' table, which tells one face from another.
+std::string FaceIdentity(HDC screen, const LOGFONTA& lf) {
+    ScopedFont font(CreateFontIndirectA(&lf));
+    SelectGuard select(screen, font.get());
+    constexpr DWORD kHead = 'h' | 'e' << 8 | 'a' << 16 | 'd' << 24;
+    std::string head(54, '\0');
+    const DWORD got = GetFontData(screen, kHead, 0, head.data(), static_cast<DWORD>(head.size()));
+    return got == GDI_ERROR ? std::string() : head.substr(0, got);
+}
+
+// The notes' font, named as this system's font enumeration lists it. A font
+// dialog looks the note's face up by that name among the faces it lists; a
+// name that it does not list (an English name where the list holds the
+// Japanese one) opens it on the first face of its list, a vertical one, and
+// OK there turns the note's text sideways. So the preferred face is taken
+// under the name that the list gives it, else the first Japanese face listed.
 LOGFONTA WelcomeFont(HDC screen) {
+    LOGFONTA preferred{};
+    preferred.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(preferred.lfFaceName, kPreferredFace);
+    std::vector<LOGFONTA> listed;
+    LOGFONTA everyFace{};
+    everyFace.lfCharSet = SHIFTJIS_CHARSET;
+    EnumFontFamiliesExA(screen, &everyFace, CollectFace, reinterpret_cast<LPARAM>(&listed), 0);
+    const LOGFONTA* face = listed.empty() ? &preferred : &listed.front();
+    const std::string identity = FaceIdentity(screen, preferred);
+    for (const LOGFONTA& candidate : listed)
+        if (!identity.empty() && FaceIdentity(screen, candidate) == identity) {
+            face = &candidate;
+            break;
+        }
+    // The rest as the font dialog itself writes a font of that face.
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(11, GetDeviceCaps(screen, LOGPIXELSY), 72);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = SHIFTJIS_CHARSET;
-    // The Japanese face that the project's Wine setup installs; elsewhere
-    // the font mapper takes the system's Japanese face.
-    std::strcpy(lf.lfFaceName, "IPAPGothic");
+    lf.lfPitchAndFamily = face->lfPitchAndFamily;
+    lstrcpynA(lf.lfFaceName, face->lfFaceName, LF_FACESIZE);
     return lf;
 }
 

@@ -252,12 +252,16 @@ std::string WindowText(HWND hWnd) {
 std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 void MouseMoveTo(int x, int y) {
-    const SIZE s = ScreenSize();
+    // Over the whole desktop, every monitor; with one monitor, the screen.
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((x * 65535LL) / (s.cx - 1));
-    in.mi.dy = static_cast<LONG>((y * 65535LL) / (s.cy - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in.mi.dx = static_cast<LONG>(((x - left) * 65535LL) / (width - 1));
+    in.mi.dy = static_cast<LONG>(((y - top) * 65535LL) / (height - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     SendInput(1, &in, sizeof in);
 }
 
@@ -342,6 +346,40 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string UnixPath(const std::string& windowsPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH);
+    char* unix = toUnix(wide);
+    if (!unix) return {};
+    std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+bool RunShell(const TempDir& dir, const std::string& script) {
+    static int counter = 0;
+    const std::string name = "shell" + std::to_string(++counter);
+    const std::string marker = dir.file(name + ".status");
+    // The status is written under another name first, so that the marker
+    // appears whole.
+    const std::string body = "(\n" + script + "\n)\necho $? > '" + UnixPath(marker) + ".new'\nmv '" +
+                             UnixPath(marker) + ".new' '" + UnixPath(marker) + "'\n";
+    if (!WriteFileBytes(dir.file(name + ".sh"), body)) return false;
+    std::string line = "/bin/sh \"" + UnixPath(dir.file(name + ".sh")) + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    if (!PumpUntil([&] { return FileExists(marker); }, 60000)) return false;
+    return ReadFileBytes(marker).rfind("0\n", 0) == 0;
+}
 
 std::string BuiltProgram(const char* fileName) { return UnixToWine(TAVIMEL_BIN_DIR_UNIX) + "\\" + fileName; }
 

@@ -104,7 +104,7 @@ HWND FindThreadWindow(const char* cls);
 std::string WindowText(HWND hWnd);
 std::string ItemText(HWND dialog, int id);
 
-// Real input through SendInput, in screen coordinates.
+// Real input through SendInput, in screen coordinates (on any monitor).
 void MouseMoveTo(int x, int y);
 void MouseButton(bool left, bool down);
 void KeyPress(WORD vk);
@@ -132,6 +132,14 @@ SIZE ScreenSize();
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// Under Wine, the Unix path of a Windows path ("" where there is none).
+std::string UnixPath(const std::string& windowsPath);
+// Runs a shell script (one or more lines) on the Unix side and waits
+// (pumping) until it has finished, which it marks with a file in `dir`
+// holding its exit status (Wine gives no process handle for a Unix program).
+// True when it finished with status 0.
+bool RunShell(const TempDir& dir, const std::string& script);
 
 // The Windows path of a built program (Tavimel.exe, or another in build/bin).
 std::string BuiltProgram(const char* fileName);

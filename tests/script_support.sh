@@ -1,0 +1,66 @@
+# Sourced by the tests written as scripts (tests/*_test.sh): checks that
+# count their failures, waiting for an event, a display of the test's own.
+# A script test exits 0 when every check held, 77 when it cannot run here.
+
+failures=0
+
+pass() { echo "  ok: $*"; }
+fail() {
+    echo "  FAILED: $*"
+    failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: the command succeeds.
+check() {
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+# logged LOG COMMAND...: runs the command with its output in LOG.
+logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1
+}
+# check_eq DESCRIPTION GOT WANTED
+check_eq() {
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: got '$2', wanted '$3'"; fi
+}
+
+# wait_for DESCRIPTION SECONDS COMMAND...: looks every fifth of a second
+# until the command succeeds; the seconds only bound a wait gone wrong.
+wait_for() {
+    local what=$1 limit=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$end" ]; then
+            fail "$what (not within $limit s)"
+            return 1
+        fi
+        sleep 0.2
+    done
+    pass "$what"
+}
+
+# start_display NUMBER: an Xvfb of the test's own (1024 x 768), DISPLAY set
+# to it; display_pid is its process, for the test's cleanup.
+display_pid=
+start_display() {
+    local n=$1
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
+        echo "display :$n is in use" >&2
+        return 1
+    fi
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    display_pid=$!
+    export DISPLAY=":$n"
+    local _
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
+    echo "Xvfb :$n did not start" >&2
+    return 1
+}
+
+finish() {
+    if [ "$failures" -eq 0 ]; then echo "  all checks held"; else echo "  $failures checks failed"; fi
+    [ "$failures" -eq 0 ]
+}
