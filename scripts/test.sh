@@ -307,8 +307,9 @@ worker() {  # label display dpi locale slot number
     # its window (and so the desktop) is there.
     local first=${lane_builds_of[$label]%% *}
     local ready="$run/keepalive-$label-$slot"
-    # The clipboard's errors of the desktop process go to a log of the display.
-    WINEDEBUG=-all,err+clipboard wine "$build/$first/tests/keepalive.exe" "Z:${ready//\//\\}" \
+    # The clipboard's errors of the desktop process go to a log of the display
+    # (TEST_DESKTOP_DEBUG, e.g. +clipboard, traces more).
+    WINEDEBUG=-all,err+clipboard${TEST_DESKTOP_DEBUG:+,$TEST_DESKTOP_DEBUG} wine "$build/$first/tests/keepalive.exe" "Z:${ready//\//\\}" \
         </dev/null >/dev/null 2>"$run/logs/wine-$label-$slot.log" &
     local keepalive=$!
     keep_pid "$keepalive"
@@ -333,10 +334,10 @@ worker() {  # label display dpi locale slot number
         [ "$skipped" -eq 0 ] || note="  ($skipped skipped)"
         if [ "$status" -eq 0 ]; then
             echo "pass $label $config $name $secs" >> "$run/results"
-            printf '%-5s %-4s %-32s passed %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note" | report
+            printf '%-13s %-4s %-32s passed %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note" | report
         else
             echo "fail $label $config $name $secs" >> "$run/results"
-            { printf '%-5s %-4s %-32s FAILED %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note"
+            { printf '%-13s %-4s %-32s FAILED %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note"
               grep -E '^[0-9]+: |Test +#[0-9]+:|No tests were found' "$log" | sed -E 's/^[0-9]+: //; s/^/    | /'
             } | report
         fi
@@ -357,12 +358,12 @@ run_script_tests() {  # display number
         secs=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
         if [ "$status" -eq 0 ]; then
             echo "pass script - $name $secs" >> "$run/results"
-            printf '%-5s %-4s %-32s passed %6s s  :%s\n' script - "$name" "$secs" "$1" | report
+            printf '%-13s %-4s %-32s passed %6s s  :%s\n' script - "$name" "$secs" "$1" | report
         elif [ "$status" -eq 77 ]; then
             printf '%-5s %-4s %-32s %s\n' script - "$name" "$(grep -m1 skipped "$log")" | report
         else
             echo "fail script - $name $secs" >> "$run/results"
-            { printf '%-5s %-4s %-32s FAILED %6s s  :%s\n' script - "$name" "$secs" "$1"
+            { printf '%-13s %-4s %-32s FAILED %6s s  :%s\n' script - "$name" "$secs" "$1"
               grep -E 'FAILED|^[a-zA-Z]' "$log" | sed 's/^/    | /'
             } | report
         fi

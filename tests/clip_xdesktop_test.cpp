@@ -44,7 +44,7 @@ struct ClipboardDumper {
 // the clipboard while the manager may be bringing something over.
 class XClipboard : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(TakeSelectionForWindows()) << "X never read the Windows clipboard"; }
+    void SetUp() override { ASSERT_TRUE(TakeSelectionForWindows()); }
     void TearDown() override {
         // An xclip that offered exits when it loses the selection.
         if (!TakeSelectionForWindows() && FileExists(dir_.file("xclip.pid")))
@@ -54,15 +54,22 @@ protected:
     // Puts a text of its own on the Windows clipboard and waits until X reads
     // it: then the manager holds the X selection for that change and has
     // nothing of this test's left to do.
-    bool TakeSelectionForWindows() {
+    ::testing::AssertionResult TakeSelectionForWindows() {
         static int counter = 0;
         const std::string marker = "marker " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-        if (!FillClipboard({{CF_TEXT, BlockOf(marker + '\0')}})) return false;
-        return RunShell(dir_, "for i in $(seq 300); do\n"
-                              "  [ \"$(xclip -selection clipboard -o 2>/dev/null)\" = '" + marker + "' ] && exit 0\n"
-                              "  sleep 0.05\n"
-                              "done\n"
-                              "exit 1");
+        if (!FillClipboard({{CF_TEXT, BlockOf(marker + '\0')}}))
+            return ::testing::AssertionFailure() << "the clipboard could not be filled";
+        const std::string seen = UnixPath(dir_.file("seen.txt"));
+        if (RunShell(dir_, "for i in $(seq 300); do\n"
+                           "  xclip -selection clipboard -o > '" + seen + "' 2>&1\n"
+                           "  [ \"$(cat '" + seen + "')\" = '" + marker + "' ] && exit 0\n"
+                           "  sleep 0.05\n"
+                           "done\n"
+                           "xclip -selection clipboard -o -t TARGETS >> '" + seen + "' 2>&1\n"
+                           "exit 1"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "X never read \"" << marker << "\" from the Windows clipboard; it read \""
+                                             << ReadFileBytes(dir_.file("seen.txt")) << "\"";
     }
 
     // xclip offers the file's bytes as the clipboard selection until the
