@@ -82,6 +82,13 @@ private:
     HANDLE h_;
 };
 
+// A file's size, found without opening the file.
+ULONGLONG SizeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return ~0ull;
+    return (static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+}
+
 std::string Le32(std::uint32_t v) {
     std::string s;
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -154,7 +161,10 @@ TEST(ProgramDataFileDamaged, FileWithARecordCutShortIsKeptAsFoundThroughTheRunsS
     ASSERT_NE(main, nullptr);
     // The third note holds the five bytes there were, and the zero that ends them.
     const std::string saved = whole + third.substr(0, 80) + Le32(6) + third.substr(84, 5) + '\0';
-    ASSERT_TRUE(PumpUntil([&] { return ReadFileBytes(copy.file(kDataFileName)) == saved; }, 10000))
+    // The file is read only once the program has ended: Wine lets no save
+    // put its file in place of one that another program has open, and the
+    // program saves every second. The first auto save shows in the size.
+    ASSERT_TRUE(PumpUntil([&] { return SizeOf(copy.file(kDataFileName)) == saved.size(); }, 10000))
         << "no auto save";
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.Wait(10000), 0u);
