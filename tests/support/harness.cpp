@@ -389,9 +389,18 @@ ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir
     STARTUPINFOA si{};
     si.cb = sizeof si;
     std::string cmd = "\"" + exe + "\"";
-    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si, &pi_)) {
-        std::fprintf(stderr, "start of %s failed (error %lu)\n", exe.c_str(), GetLastError());
+    // ERROR_INTERNAL_ERROR: Wine lost the new process before its start-up
+    // was done (it ended without an exit code). Seen once in some 4,500
+    // starts of a full run side by side with other runs, right after a kill;
+    // the start is made again at once, and any other failure is reported.
+    for (int start = 0; start < 3; ++start) {
+        if (CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si,
+                           &pi_))
+            return;
         pi_ = {};
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "start of %s failed (error %lu)\n", exe.c_str(), error);
+        if (error != ERROR_INTERNAL_ERROR) return;
     }
 }
 

@@ -9,8 +9,14 @@
 
 namespace {
 
-DWORD WINAPI Watchdog(LPVOID seconds) {
-    Sleep(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(seconds)) * 1000u);
+struct Watch {
+    DWORD seconds;
+    HANDLE finished;  // set when the tests are done
+};
+
+DWORD WINAPI Watchdog(LPVOID param) {
+    const Watch* watch = static_cast<const Watch*>(param);
+    if (WaitForSingleObject(watch->finished, watch->seconds * 1000u) != WAIT_TIMEOUT) return 0;
     std::fprintf(stderr, "\n*** watchdog: the test program ran too long and is ended ***\n");
     std::fflush(stderr);
     ExitProcess(3);
@@ -20,8 +26,20 @@ DWORD WINAPI Watchdog(LPVOID seconds) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    UINT_PTR seconds = 240;
-    if (const char* s = std::getenv("TAVIMEL_TEST_WATCHDOG")) seconds = std::strtoul(s, nullptr, 10);
-    CloseHandle(CreateThread(nullptr, 0, Watchdog, reinterpret_cast<LPVOID>(seconds), 0, nullptr));
-    return RUN_ALL_TESTS();
+    Watch watch{240, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    if (const char* s = std::getenv("TAVIMEL_TEST_WATCHDOG")) watch.seconds = std::strtoul(s, nullptr, 10);
+    HANDLE watchdog = CreateThread(nullptr, 0, Watchdog, &watch, 0, nullptr);
+    const int result = RUN_ALL_TESTS();
+    // The process ends with its main thread alone: Wine 8 now and then
+    // crashes a process (SIGSEGV inside its own exit, every test passed)
+    // whose exit has to end a thread that is still starting or sleeping; a
+    // test program of a few milliseconds met that about once in a thousand
+    // runs.
+    SetEvent(watch.finished);
+    if (watchdog) {
+        WaitForSingleObject(watchdog, INFINITE);
+        CloseHandle(watchdog);
+    }
+    CloseHandle(watch.finished);
+    return result;
 }
