@@ -95,7 +95,8 @@ inline bool ClosedByEveryone(const std::string& path) {
 }
 
 // The running program's main window once it shows `notes` notes and has
-// finished loading its data file.
+// finished loading its data file, which it closes once every stored note is
+// in its place.
 inline HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const std::string& dataFile) {
     HWND main = nullptr;
     PumpUntil(

@@ -154,6 +154,19 @@ inline std::string Stored(const StoredNote& n) {
     return s + n.content;
 }
 
+// The stored bytes of a text note of width x height with its top left corner
+// at `at`, holding `content`.
+inline std::string StoredAt(POINT at, int width, int height, const std::string& content) {
+    StoredNote note;
+    const auto x = static_cast<std::int16_t>(at.x), y = static_cast<std::int16_t>(at.y);
+    note.rect[0] = x;
+    note.rect[1] = y;
+    note.rect[2] = static_cast<std::int16_t>(x + width);
+    note.rect[3] = static_cast<std::int16_t>(y + height);
+    note.content = content;
+    return Stored(note);
+}
+
 struct CaughtBox {
     std::string text;
     std::string caption;
