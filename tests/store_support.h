@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -109,6 +111,24 @@ inline void DestroyAllNotes() {
         HWND hWnd = RecordAt(h).hWnd;
         if (hWnd) DestroyWindow(hWnd);
     }
+}
+
+// The records as the next start has them: every note gone, and the data file
+// loaded anew.
+inline std::vector<HGLOBAL> ReloadedRecords() {
+    DestroyAllNotes();
+    LoadNotes(hWndMain);
+    return Records();
+}
+
+// The fields of a font that a note keeps through the data file and through
+// the font dialog alike; each of the two keeps more, which its test checks.
+inline void ExpectSameFont(const NoteLogFont& got, const NoteLogFont& wanted) {
+    EXPECT_STREQ(got.lfFaceName, wanted.lfFaceName);
+    EXPECT_EQ(got.lfHeight, wanted.lfHeight);
+    EXPECT_EQ(got.lfWeight, wanted.lfWeight);
+    EXPECT_EQ(got.lfItalic, wanted.lfItalic);
+    EXPECT_EQ(got.lfCharSet, wanted.lfCharSet);
 }
 
 // Stored records, written out field by field in the file's own byte order.
