@@ -47,6 +47,18 @@ inline BmpShape Shape(bool fileHeader, std::int32_t w, std::int32_t h, std::uint
     return s;
 }
 
+// The info header of a w x h picture of `bits` bits with nothing else set:
+// no compression, no sizes and no colour table of its own.
+inline BITMAPINFOHEADER BitmapInfoHeader(LONG width, LONG height, WORD bits) {
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    return h;
+}
+
 inline std::uint8_t TableByte(std::size_t i) { return static_cast<std::uint8_t>(i * 7 + 3); }
 // Never zero, so that a zero byte always means "not read".
 inline std::uint8_t PixelByte(std::size_t i) { return static_cast<std::uint8_t>(i % 251 + 1); }

@@ -18,12 +18,7 @@ using namespace store_test;
 namespace {
 
 BITMAPINFOHEADER Header(LONG width, LONG height, WORD bits, DWORD clrUsed = 0) {
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = bits;
+    BITMAPINFOHEADER h = bmp_fixtures::BitmapInfoHeader(width, height, bits);
     h.biClrUsed = clrUsed;
     return h;
 }
@@ -280,9 +275,7 @@ TEST(DibPackedDib, BitfieldPicturesShowTheirColoursFromAFileThroughASaveAndALoad
             EXPECT_EQ(stored.biBitCount, 24);
             EXPECT_EQ(stored.biCompression, static_cast<DWORD>(BI_RGB));
             EXPECT_EQ(saved.size(), sizeof(NoteFileHeader) + 40 + 2 * 12u);
-            DestroyAllNotes();
-            LoadNotes(hWndMain);
-            const auto records = Records();
+            const auto records = ReloadedRecords();
             ASSERT_EQ(records.size(), 1u);
             const NoteRecord loaded = RecordAt(records[0]);
             ASSERT_EQ(loaded.nKind, NOTE_BITMAP);

@@ -3,6 +3,7 @@
 // and the end of the program while a failed save's message is open.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,6 @@ using namespace testing_support;
 using namespace e2e;
 
 namespace {
-
-const std::vector<FixtureNote> kNotes = {
-    {{100, 120, 300, 180}, "Hello\r\nTavimel", false, RGB(255, 255, 128)},
-    {{400, 300, 528, 332}, "常に上面", true, RGB(192, 224, 255)},
-};
 
 using store_test::kCannotRead;
 using store_test::kCannotWrite;
@@ -89,6 +85,21 @@ ULONGLONG SizeOf(const std::string& path) {
     return (static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
 }
 
+// The program started while another program holds its data file open.
+class ProgramDataFileHeld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(held.held());
+        program.emplace(copy.exe(), TempRoot());
+        ASSERT_TRUE(program->started());
+    }
+
+    const std::string data = DataFile(kTwoNotes);
+    ProgramCopy copy{data, ""};
+    HeldFile held{copy.file(kDataFileName)};
+    std::optional<ChildProcess> program;
+};
+
 std::string Le32(std::uint32_t v) {
     std::string s;
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -97,43 +108,31 @@ std::string Le32(std::uint32_t v) {
 
 }  // namespace
 
-TEST(ProgramDataFileHeld, ForAMomentAtStartTheNotesLoad) {
-    const std::string data = DataFile(kNotes);
-    ProgramCopy copy(data, "");
-    HeldFile held(copy.file(kDataFileName));
-    ASSERT_TRUE(held.held());
-    ChildProcess program(copy.exe(), TempRoot());
-    ASSERT_TRUE(program.started());
+TEST_F(ProgramDataFileHeld, ForAMomentAtStartTheNotesLoad) {
     // The program is loading once its main window is there; the file stays
     // held for a second more.
-    ASSERT_TRUE(PumpUntil([&] { return !program.Windows(kMainClass).empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !program->Windows(kMainClass).empty(); }, 10000));
     Pump(1000);
-    EXPECT_TRUE(program.Windows(kNoteClass).empty()) << "the notes came before the file was let go";
+    EXPECT_TRUE(program->Windows(kNoteClass).empty()) << "the notes came before the file was let go";
     held.Release();
 
-    HWND main = WaitForProgram(program, kNotes.size(), copy.file(kDataFileName));
+    HWND main = WaitForProgram(*program, kTwoNotes.size(), copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(program.Windows("#32770").empty());
+    EXPECT_TRUE(program->Windows("#32770").empty());
     PostMessageA(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.Wait(10000), 0u);
+    EXPECT_EQ(program->Wait(10000), 0u);
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
 }
 
-TEST(ProgramDataFileHeld, ForTheWholeStartTheProgramSaysSoAndEndsTouchingNothing) {
-    const std::string data = DataFile(kNotes);
-    ProgramCopy copy(data, "");
-    HeldFile held(copy.file(kDataFileName));
-    ASSERT_TRUE(held.held());
-    ChildProcess program(copy.exe(), TempRoot());
-    ASSERT_TRUE(program.started());
-    const Box box = WaitForBox(program, 20000);
+TEST_F(ProgramDataFileHeld, ForTheWholeStartTheProgramSaysSoAndEndsTouchingNothing) {
+    const Box box = WaitForBox(*program, 20000);
     ExpectProgramsOwnBox(box, kCannotRead);
     ASSERT_NE(box.hWnd, nullptr);
-    EXPECT_TRUE(program.Windows(kNoteClass).empty());
+    EXPECT_TRUE(program->Windows(kNoteClass).empty());
     // Closing the program while the message is open saves nothing either.
-    for (HWND main : program.Windows(kMainClass)) PostMessageA(main, WM_CLOSE, 0, 0);
+    for (HWND main : program->Windows(kMainClass)) PostMessageA(main, WM_CLOSE, 0, 0);
     PostMessageA(box.hWnd, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(program.Wait(10000), 0u);
+    EXPECT_EQ(program->Wait(10000), 0u);
 
     held.Release();
     EXPECT_TRUE(ReadFileBytes(copy.file(kDataFileName)) == data) << "the data file changed";
@@ -144,7 +143,7 @@ TEST(ProgramDataFileHeld, ForTheWholeStartTheProgramSaysSoAndEndsTouchingNothing
 
 TEST(ProgramDataFileDamaged, FileWithARecordCutShortIsKeptAsFoundThroughTheRunsSaves) {
     // Two whole notes and a third cut off five bytes into its text.
-    const std::string whole = DataFile(kNotes);
+    const std::string whole = DataFile(kTwoNotes);
     const std::string third = NoteBytes({{600, 450, 700, 500}, "cut short here", false, RGB(255, 200, 200)});
     const std::string found = whole + third.substr(0, 84 + 5);
     ProgramCopy copy(found, kAutoSaveEverySecond);
@@ -157,7 +156,7 @@ TEST(ProgramDataFileDamaged, FileWithARecordCutShortIsKeptAsFoundThroughTheRunsS
     EXPECT_EQ(ReadFileBytes(copy.file(kBackupFileName)), found);
     PostMessageA(box.hWnd, WM_COMMAND, IDOK, 0);
 
-    HWND main = WaitForProgram(program, kNotes.size() + 1, copy.file(kDataFileName));
+    HWND main = WaitForProgram(program, kTwoNotes.size() + 1, copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
     // The third note holds the five bytes there were, and the zero that ends them.
     const std::string saved = whole + third.substr(0, 80) + Le32(6) + third.substr(84, 5) + '\0';
@@ -179,14 +178,14 @@ class ProgramEndingInAFailedSavesMessage : public ::testing::TestWithParam<Endin
 }  // namespace
 
 TEST_P(ProgramEndingInAFailedSavesMessage, SavesEveryNoteOnceTheCauseIsGone) {
-    const std::string data = DataFile(kNotes);
+    const std::string data = DataFile(kTwoNotes);
     ProgramCopy copy(data, kAutoSaveEverySecond);
     // The auto save's temporary file cannot be made.
     const std::string temp = copy.file("Tavimel.Tmp");
     ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
     ChildProcess program(copy.exe(), TempRoot());
     ASSERT_TRUE(program.started());
-    HWND main = WaitForProgram(program, kNotes.size(), copy.file(kDataFileName));
+    HWND main = WaitForProgram(program, kTwoNotes.size(), copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
     const Box box = WaitForBox(program, 10000);
     ExpectProgramsOwnBox(box, kCannotWrite);

@@ -21,11 +21,6 @@ using namespace e2e;
 
 namespace {
 
-const std::vector<FixtureNote> kTwoNotes = {
-    {{100, 120, 300, 180}, "Hello\r\nTavimel", false, RGB(255, 255, 128)},
-    {{400, 300, 528, 332}, "常に上面", true, RGB(192, 224, 255)},
-};
-
 const char kAutoSaveOn[] = "[Config]\r\nAutoSave=1\r\nSaveTime=300\r\nWaitTime=30\r\n";
 
 class ProgramEnding : public ::testing::TestWithParam<Ending> {};

@@ -27,6 +27,12 @@ struct FixtureNote {
     COLORREF back;
 };
 
+// Two notes with text and colours of their own, the second one topmost.
+inline const std::vector<FixtureNote> kTwoNotes = {
+    {{100, 120, 300, 180}, "Hello\r\nTavimel", false, RGB(255, 255, 128)},
+    {{400, 300, 528, 332}, "常に上面", true, RGB(192, 224, 255)},
+};
+
 // One stored text note: its 84-byte header and its TextBlock, zero-filled to
 // a multiple of 8 bytes.
 inline std::string NoteBytes(const FixtureNote& note) {
@@ -95,7 +101,8 @@ inline bool ClosedByEveryone(const std::string& path) {
 }
 
 // The running program's main window once it shows `notes` notes and has
-// finished loading its data file.
+// finished loading its data file, which it closes once every stored note is
+// in its place.
 inline HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const std::string& dataFile) {
     HWND main = nullptr;
     PumpUntil(

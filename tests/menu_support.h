@@ -1,6 +1,6 @@
-// What the note-menu and parking tests share: a program with its main window
-// and NoteMenu, notes with content, and choosing from NoteMenu with real
-// mouse input.
+// What the note-menu, parking and mouse tests share: a program with its main
+// window and NoteMenu, notes with content, the notes this thread has, and
+// choosing from NoteMenu and dragging a note with real mouse input.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "note/note_window.h"
 #include "shell/app.h"
@@ -148,6 +149,50 @@ inline void SetNoteBitmap(HWND note, int width, int height) {
 inline bool RecordIs(HWND note, const NoteRecord& expected) {
     const NoteRecord now = RecordOf(note);
     return std::memcmp(&now, &expected, sizeof now) == 0;
+}
+
+inline BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
+    char name[32];
+    GetClassNameA(hWnd, name, sizeof name);
+    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
+    return TRUE;
+}
+
+// Every note window of this thread.
+inline std::vector<HWND> ThreadNotes() {
+    std::vector<HWND> notes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
+    return notes;
+}
+
+// A note on top, painted, with the cursor brought in from elsewhere so that
+// the first press at it is a fresh one.
+inline HWND ReadyNote(int x, int y, int width, int height) {
+    HWND note = MakeNote(x, y, width, height);
+    SetWindowPos(note, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(note);
+    MouseMoveTo(5, 5);
+    Pump(30);
+    return note;
+}
+
+// Presses at `from`, drags to `to` in two steps with real input and lets go;
+// returns once `loopEnded` is set, which the caller's watch on the note does
+// when the system's move or size loop has ended (false after 5 seconds).
+inline bool DragWithRealInput(POINT from, POINT to, const bool& loopEnded) {
+    MouseMoveTo(from.x, from.y);
+    Pump(30);
+    InputScript script({
+        [] {},
+        [=] { MouseMoveTo((from.x + to.x) / 2, (from.y + to.y) / 2); },
+        [=] { MouseMoveTo(to.x, to.y); },
+        [=] { MouseMoveTo(to.x, to.y); },
+        [] { MouseButton(true, false); },
+    });
+    MouseButton(true, true);
+    const bool ended = PumpUntil([&] { return script.done() && loopEnded; }, 5000);
+    Pump(30);
+    return ended;
 }
 
 inline RECT WindowRectOf(HWND hWnd) {

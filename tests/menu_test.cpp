@@ -73,21 +73,8 @@ TEST(NoteMenu, OpensAtThePressWithTheStatesOfTheNote) {
     }
 }
 
-BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
-    char name[32];
-    GetClassNameA(hWnd, name, sizeof name);
-    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> NotesOfThisThread() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
-
 HWND OtherNote(HWND known) {
-    for (HWND h : NotesOfThisThread())
+    for (HWND h : ThreadNotes())
         if (h != known) return h;
     return nullptr;
 }
@@ -345,7 +332,7 @@ TEST(NoteMenu, OtherCommandValuesDoNothing) {
         if (hWndMain) {
             EXPECT_TRUE(IsWindow(hWndMain));
         }
-        EXPECT_EQ(NotesOfThisThread().size(), 1u);
+        EXPECT_EQ(ThreadNotes().size(), 1u);
         EXPECT_EQ(WindowRectOf(note), place);
         EXPECT_TRUE(RecordIs(note, before));
         EXPECT_FALSE(FileExists(program.folder().file("Tavimel.Dat")));

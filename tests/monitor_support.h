@@ -1,8 +1,8 @@
 // What the tests of the monitor display share: the two layouts it is started
 // with (an 800 x 600 monitor right or left of the 1024 x 768 primary), the
 // check that the system shows the layout before a test relies on it,
-// switching the second output off and on while a test runs, and real mouse
-// input anywhere on the desktop.
+// switching the second output off and on while a test runs, real mouse
+// input anywhere on the desktop, and where a note is in each program.
 #pragma once
 
 #include <windows.h>
@@ -13,11 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "shell/build_config.h"
 #include "tests/support/harness.h"
 
 namespace monitor_tests {
 
 inline constexpr RECT kPrimary{0, 0, 1024, 768};
+
+// The size of the notes these tests place: that of a new note.
+inline constexpr int kW = 128;
+inline constexpr int kH = 32;
+
+// Where a note is, or comes to rest: in the 32- and 64-bit programs, and in
+// the 16-bit one, which knows one screen, the primary, and keeps its notes on
+// it.
+struct Place {
+    POINT wide;
+    POINT win16;
+    POINT expected() const { return build::kWin16 ? win16 : wide; }
+};
 
 enum class Side { Right, Left };
 

@@ -18,30 +18,19 @@
 
 using namespace monitor_tests;
 using menu_tests::ChooseFromNoteMenu;
+using menu_tests::DragWithRealInput;
 using menu_tests::MenuProgram;
+using menu_tests::ReadyNote;
+using menu_tests::ThreadNotes;
 using menu_tests::WindowRectOf;
 using testing_support::EditRecord;
-using testing_support::InputScript;
 using testing_support::MakeNote;
-using testing_support::MouseButton;
-using testing_support::MouseMoveTo;
 using testing_support::ProgramFolder;
 using testing_support::Pump;
 using testing_support::PumpUntil;
 using testing_support::RecordOf;
 
 namespace {
-
-constexpr int kW = 128;
-constexpr int kH = 32;
-
-// Where a note of kW x kH comes to rest: in the 32- and 64-bit programs, and
-// in the 16-bit one.
-struct Place {
-    POINT wide;
-    POINT win16;
-    POINT expected() const { return build::kWin16 ? win16 : wide; }
-};
 
 struct MoveCase {
     const char* name;
@@ -91,19 +80,6 @@ void ExpectAt(HWND note, POINT at) {
     EXPECT_EQ(r.bottom - r.top, kH) << "the size never changes";
 }
 
-BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
-    char name[32];
-    GetClassNameA(hWnd, name, sizeof name);
-    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
-
 // The one note of this thread that is not among `before`.
 HWND NewNoteSince(const std::vector<HWND>& before) {
     HWND made = nullptr;
@@ -129,23 +105,11 @@ void Watch(HWND note) {
     noteProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(note, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchNote)));
 }
 
-// Presses at `from`, drags to `to` in two steps with real input and lets go;
-// returns when the system's move loop has ended.
+// Presses at `from`, drags to `to` and lets go; returns when the system's move
+// loop has ended.
 bool Drag(HWND note, POINT from, POINT to) {
     Watch(note);
-    MouseMoveTo(from.x, from.y);
-    Pump(30);
-    InputScript script({
-        [] {},
-        [=] { MouseMoveTo((from.x + to.x) / 2, (from.y + to.y) / 2); },
-        [=] { MouseMoveTo(to.x, to.y); },
-        [=] { MouseMoveTo(to.x, to.y); },
-        [] { MouseButton(true, false); },
-    });
-    MouseButton(true, true);
-    const bool ended = PumpUntil([&] { return script.done() && loopEnded; }, 5000);
-    Pump(30);
-    return ended;
+    return DragWithRealInput(from, to, loopEnded);
 }
 
 }  // namespace
@@ -186,11 +150,7 @@ TEST(TwoMonitors, NoteDraggedOntoTheSecondMonitorStaysThere) {
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HWND note = MakeNote(400, 300, kW, kH);
-        SetWindowPos(note, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        UpdateWindow(note);
-        MouseMoveTo(5, 5);
-        Pump(30);
+        HWND note = ReadyNote(400, 300, kW, kH);
         ASSERT_TRUE(Drag(note, {400 + c.press.x, 300 + c.press.y}, c.release)) << "the move loop did not end";
         ExpectAt(note, c.rest.expected());
         const RECT window = WindowRectOf(note);

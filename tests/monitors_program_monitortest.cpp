@@ -9,32 +9,21 @@
 #include <vector>
 
 #include "shell/app.h"
-#include "shell/build_config.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tests/e2e_support.h"
 #include "tests/monitor_support.h"
 #include "tests/store_support.h"
 
 using namespace monitor_tests;
+using e2e::WaitForProgram;
 using testing_support::ChildProcess;
 using testing_support::ProgramUnderTest;
-using testing_support::PumpUntil;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
 namespace {
-
-constexpr int kW = 128;
-constexpr int kH = 32;
-
-// Where a note is: in the 32- and 64-bit programs, and in the 16-bit one,
-// which keeps every note on the primary screen.
-struct Place {
-    POINT wide;
-    POINT win16;
-    POINT expected() const { return build::kWin16 ? win16 : wide; }
-};
 
 struct StoredCase {
     const char* name;
@@ -61,16 +50,7 @@ std::vector<StoredCase> Cases() {
 
 std::string DataFileOf(const std::vector<StoredCase>& cases) {
     std::string bytes;
-    for (const StoredCase& c : cases) {
-        store_test::StoredNote note;
-        const auto x = static_cast<std::int16_t>(c.saved.x), y = static_cast<std::int16_t>(c.saved.y);
-        note.rect[0] = x;
-        note.rect[1] = y;
-        note.rect[2] = static_cast<std::int16_t>(x + kW);
-        note.rect[3] = static_cast<std::int16_t>(y + kH);
-        note.content = std::string(c.name) + '\0';
-        bytes += store_test::Stored(note);
-    }
+    for (const StoredCase& c : cases) bytes += store_test::StoredAt(c.saved, kW, kH, std::string(c.name) + '\0');
     return bytes;
 }
 
@@ -84,27 +64,6 @@ std::vector<RECT> SavedPlaces(const std::string& data) {
         at += sizeof h + h.cbContent;
     }
     return places;
-}
-
-bool ClosedByEveryone(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    CloseHandle(h);
-    return true;
-}
-
-// The program's main window once it shows `notes` notes and has closed its
-// data file, which it does when every stored note is in its place.
-HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const std::string& dataFile) {
-    HWND main = nullptr;
-    PumpUntil(
-        [&] {
-            const std::vector<HWND> mains = program.Windows(kMainClass);
-            main = mains.size() == 1 ? mains[0] : nullptr;
-            return main && program.Windows(kNoteClass).size() == notes && ClosedByEveryone(dataFile);
-        },
-        10000);
-    return main;
 }
 
 // A note window of the program at each of `places`, one for each stored note.

@@ -11,9 +11,11 @@
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "tests/menu_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
+using menu_tests::ReadyNote;
 
 namespace {
 
@@ -66,17 +68,6 @@ void Watch(HWND note, bool swallowCommands) {
     seen.swallowCommands = swallowCommands;
     seen.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(note, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Recorder)));
-}
-
-// A note on top, painted, with the cursor brought in from elsewhere so that
-// the first press at it is a fresh one.
-HWND ReadyNote(int x, int y, int width, int height) {
-    HWND note = MakeNote(x, y, width, height);
-    SetWindowPos(note, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    UpdateWindow(note);
-    MouseMoveTo(5, 5);
-    Pump(30);
-    return note;
 }
 
 void Keys(const std::vector<WORD>& keys, bool down) {
@@ -209,23 +200,11 @@ TEST(NoteMouse, PressKeepsTheCursorBeforeItUntilTheNextPaint) {
 
 namespace {
 
-// Presses at `from`, drags to `to` in two steps and lets go; returns when the
-// system's loop has ended.
+// Presses at `from`, drags to `to` and lets go; returns when the system's loop
+// has ended.
 bool Drag(HWND note, POINT from, POINT to) {
     Watch(note, false);
-    MouseMoveTo(from.x, from.y);
-    Pump(30);
-    InputScript script({
-        [] {},
-        [=] { MouseMoveTo((from.x + to.x) / 2, (from.y + to.y) / 2); },
-        [=] { MouseMoveTo(to.x, to.y); },
-        [=] { MouseMoveTo(to.x, to.y); },
-        [] { MouseButton(true, false); },
-    });
-    MouseButton(true, true);
-    const bool ended = PumpUntil([&] { return script.done() && seen.loopEnded; }, 5000);
-    Pump(30);
-    return ended;
+    return menu_tests::DragWithRealInput(from, to, seen.loopEnded);
 }
 
 struct DragCase {

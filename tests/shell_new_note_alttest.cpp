@@ -7,24 +7,13 @@
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
+#include "tests/menu_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
+using menu_tests::ThreadNotes;
 
 namespace {
-
-BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
-    char name[32];
-    GetClassNameA(hWnd, name, sizeof name);
-    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

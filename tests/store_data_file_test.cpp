@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "tests/bmp_fixtures.h"
 #include "tests/store_support.h"
 
 using namespace testing_support;
@@ -35,6 +36,15 @@ std::string ExampleFile() { return std::string(reinterpret_cast<const char*>(kEx
 std::string ExampleText() { return ExampleFile().substr(84); }
 
 std::string DataFile(const ProgramFolder& folder) { return folder.file(kDataFileName); }
+
+// A picture's stored bytes: the info header of a w x h picture of `bits` bits
+// that claims `sizeImage` bytes of pixels, then `rows`, which need not be
+// what the header asks for.
+std::string PictureBytes(LONG width, LONG height, WORD bits, DWORD sizeImage, const std::string& rows) {
+    BITMAPINFOHEADER h = bmp_fixtures::BitmapInfoHeader(width, height, bits);
+    h.biSizeImage = sizeImage;
+    return std::string(reinterpret_cast<const char*>(&h), sizeof h) + rows;
+}
 
 }  // namespace
 
@@ -115,12 +125,8 @@ TEST(StoreDataFile, SaveLoadSaveGivesTheSameBytes) {
         EXPECT_EQ(rec.bAutoZoom, old.bAutoZoom);
         EXPECT_EQ(rec.crText, old.crText);
         EXPECT_EQ(rec.crBack, old.crBack);
-        EXPECT_EQ(rec.lfFont.lfHeight, old.lfFont.lfHeight);
-        EXPECT_EQ(rec.lfFont.lfWeight, old.lfFont.lfWeight);
-        EXPECT_EQ(rec.lfFont.lfItalic, old.lfFont.lfItalic);
-        EXPECT_EQ(rec.lfFont.lfCharSet, old.lfFont.lfCharSet);
+        ExpectSameFont(rec.lfFont, old.lfFont);
         EXPECT_EQ(rec.lfFont.lfPitchAndFamily, old.lfFont.lfPitchAndFamily);
-        EXPECT_STREQ(rec.lfFont.lfFaceName, old.lfFont.lfFaceName);
         EXPECT_EQ(IsTopmost(rec.hWnd), i == 2);
         if (old.nKind == NOTE_TEXT) {
             EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(rec.hContent)), texts[i]);
@@ -148,9 +154,7 @@ TEST(StoreDataFile, NothingToStoreGivesAnEmptyFileThatLoadsNoNotes) {
         SaveNotes();
         ASSERT_TRUE(FileExists(DataFile(folder)));
         EXPECT_EQ(ReadFileBytes(DataFile(folder)).size(), 0u);
-        DestroyAllNotes();
-        LoadNotes(hWndMain);
-        EXPECT_TRUE(Records().empty());
+        EXPECT_TRUE(ReloadedRecords().empty());
     }
 }
 
@@ -184,17 +188,7 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
     shortPicture.crBack = 0x336699;
     shortPicture.topmost = 1;
     shortPicture.autoZoom = 1;
-    {
-        BITMAPINFOHEADER h{};
-        h.biSize = sizeof h;
-        h.biWidth = 1000;
-        h.biHeight = 1000;
-        h.biPlanes = 1;
-        h.biBitCount = 24;
-        h.biSizeImage = 3000000;
-        shortPicture.content.assign(reinterpret_cast<const char*>(&h), sizeof h);
-        shortPicture.content += std::string(100, '\x55');
-    }
+    shortPicture.content = PictureBytes(1000, 1000, 24, 3000000, std::string(100, '\x55'));
 
     using Check = std::function<void(const std::vector<NoteRecord>&)>;
     auto textOf = [](const NoteRecord& r) { return BytesOf(static_cast<HGLOBAL>(r.hContent)); };
@@ -287,16 +281,7 @@ TEST(StoreDataFile, PictureThatCannotBeMadeIntoABitmapKeepsItsNoteAndItsBytes) {
     picture.crBack = 0x00C0FF;
     picture.autoZoom = 1;
     picture.topmost = 1;
-    {
-        BITMAPINFOHEADER h{};
-        h.biSize = sizeof h;
-        h.biWidth = 4;
-        h.biHeight = 4;
-        h.biPlanes = 1;
-        h.biBitCount = 7;
-        picture.content.assign(reinterpret_cast<const char*>(&h), sizeof h);
-        picture.content += std::string(64, '\x2A');
-    }
+    picture.content = PictureBytes(4, 4, 7, 0, std::string(64, '\x2A'));
     StoredNote last = text;
     last.rect[0] = 600, last.rect[2] = 700;
     last.content = Text("last");

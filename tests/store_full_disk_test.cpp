@@ -76,9 +76,7 @@ TEST(StoreFullDisk, SaveThatDoesNotFitSaysSoAndLosesNothing) {
             EXPECT_TRUE(catcher.boxes().empty());
         }
         EXPECT_TRUE(ReadFileBytes(backup) == old) << "the file the save replaced";
-        DestroyAllNotes();
-        LoadNotes(hWndMain);
-        const auto records = Records();
+        const auto records = ReloadedRecords();
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(RecordAt(records[0]).crBack, 0x0000FFu);
         EXPECT_EQ(BytesOf(static_cast<HGLOBAL>(RecordAt(records[1]).hContent)), Text("second"));

@@ -140,9 +140,7 @@ TEST(StoreSave, PictureThatCannotBeConvertedIsStoredEmptyAndSaysSoAfterTheFileIs
     EXPECT_EQ(fileDuringMessage.substr(84 + 5 + 80, 4), std::string(4, '\0')) << "cbContent of the picture";
 
     // At the next start the picture note is an empty note where it was.
-    DestroyAllNotes();
-    LoadNotes(hWndMain);
-    const auto records = Records();
+    const auto records = ReloadedRecords();
     ASSERT_EQ(records.size(), 2u);
     const NoteRecord rec = RecordAt(records[1]);
     EXPECT_EQ(rec.nKind, NOTE_EMPTY);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -111,6 +113,24 @@ inline void DestroyAllNotes() {
     }
 }
 
+// The records as the next start has them: every note gone, and the data file
+// loaded anew.
+inline std::vector<HGLOBAL> ReloadedRecords() {
+    DestroyAllNotes();
+    LoadNotes(hWndMain);
+    return Records();
+}
+
+// The fields of a font that a note keeps through the data file and through
+// the font dialog alike; each of the two keeps more, which its test checks.
+inline void ExpectSameFont(const NoteLogFont& got, const NoteLogFont& wanted) {
+    EXPECT_STREQ(got.lfFaceName, wanted.lfFaceName);
+    EXPECT_EQ(got.lfHeight, wanted.lfHeight);
+    EXPECT_EQ(got.lfWeight, wanted.lfWeight);
+    EXPECT_EQ(got.lfItalic, wanted.lfItalic);
+    EXPECT_EQ(got.lfCharSet, wanted.lfCharSet);
+}
+
 // Stored records, written out field by field in the file's own byte order.
 struct StoredNote {
     std::int16_t kind = NOTE_TEXT;
@@ -152,6 +172,19 @@ inline std::string Stored(const StoredNote& n) {
     Put16(s, n.topmost);
     Put32(s, n.claimedSize >= 0 ? static_cast<std::uint32_t>(n.claimedSize) : static_cast<std::uint32_t>(n.content.size()));
     return s + n.content;
+}
+
+// The stored bytes of a text note of width x height with its top left corner
+// at `at`, holding `content`.
+inline std::string StoredAt(POINT at, int width, int height, const std::string& content) {
+    StoredNote note;
+    const auto x = static_cast<std::int16_t>(at.x), y = static_cast<std::int16_t>(at.y);
+    note.rect[0] = x;
+    note.rect[1] = y;
+    note.rect[2] = static_cast<std::int16_t>(x + width);
+    note.rect[3] = static_cast<std::int16_t>(y + height);
+    note.content = content;
+    return Stored(note);
 }
 
 struct CaughtBox {

@@ -20,18 +20,27 @@ namespace {
 
 COLORREF Grey(int, int) { return RGB(90, 90, 90); }
 
-// The text of a note measured in the font its record now names, as the
-// window's own context measures it.
-SIZE TextSizeOf(HWND hWnd, LONG height) {
+// Runs `use` on the window's own context, the font its record names at
+// `height`, and its text, locked while `use` runs.
+template <typename Use>
+auto WithNoteText(HWND hWnd, LONG height, Use use) {
     const NoteRecord rec = RecordOf(hWnd);
     LOGFONTA lf = ToLogFont(rec.lfFont);
     lf.lfHeight = height;
     GlobalLockGuard<char> block(static_cast<HGLOBAL>(rec.hContent));
     const TextSpan text = TextOfBlock(block.get(), block ? GlobalSize(block.handle()) : 0);
     WindowDC dc(hWnd);
-    ScopedFont font(lf.lfFaceName[0] ? CreateFontIndirectA(&lf) : nullptr);
-    SelectGuard select(dc.get(), font.get());
-    return MeasureTextBlock(dc.get(), text);
+    return use(dc.get(), lf, text);
+}
+
+// The text of a note measured in the font its record now names, as the
+// window's own context measures it.
+SIZE TextSizeOf(HWND hWnd, LONG height) {
+    return WithNoteText(hWnd, height, [](HDC dc, LOGFONTA& lf, TextSpan text) {
+        ScopedFont font(lf.lfFaceName[0] ? CreateFontIndirectA(&lf) : nullptr);
+        SelectGuard select(dc, font.get());
+        return MeasureTextBlock(dc, text);
+    });
 }
 
 LONG NextHeight(LONG h) { return h < 0 ? h - 1 : h + 1; }
@@ -67,23 +76,19 @@ struct RuleAnswer {
     SIZE firstText;  // the text after the first fit
 };
 RuleAnswer AskTheRule(HWND hWnd, SIZE window, LONG height) {
-    const NoteRecord rec = RecordOf(hWnd);
-    LOGFONTA lf = ToLogFont(rec.lfFont);
-    lf.lfHeight = height;
-    GlobalLockGuard<char> block(static_cast<HGLOBAL>(rec.hContent));
-    const TextSpan text = TextOfBlock(block.get(), block ? GlobalSize(block.handle()) : 0);
-    WindowDC dc(hWnd);
-    RuleAnswer answer{};
-    for (int fit = 0; fit < 100; ++fit) {
-        const SIZE size = stepping_rule::StepLiterally(dc.get(), lf, text, {window.cx - 5, window.cy - 5});
-        if (fit == 0) answer.firstText = size;
-        const SIZE fitted{size.cx + 6, size.cy + 6};
-        if (fitted.cx == window.cx && fitted.cy == window.cy) break;
-        window = fitted;
-    }
-    answer.height = lf.lfHeight;
-    answer.window = window;
-    return answer;
+    return WithNoteText(hWnd, height, [&](HDC dc, LOGFONTA& lf, TextSpan text) {
+        RuleAnswer answer{};
+        for (int fit = 0; fit < 100; ++fit) {
+            const SIZE size = stepping_rule::StepLiterally(dc, lf, text, {window.cx - 5, window.cy - 5});
+            if (fit == 0) answer.firstText = size;
+            const SIZE fitted{size.cx + 6, size.cy + 6};
+            if (fitted.cx == window.cx && fitted.cy == window.cy) break;
+            window = fitted;
+        }
+        answer.height = lf.lfHeight;
+        answer.window = window;
+        return answer;
+    });
 }
 
 }  // namespace

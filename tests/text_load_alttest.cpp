@@ -37,16 +37,7 @@ TEST(TextLoad, NotesOffThisScreenAreBroughtWithinReach) {
         {"saved on a larger screen", {900, 700}, {900 > sw - 8 ? sw - 8 : 900, 700 > sh - 8 ? sh - 8 : 700}},
     };
     std::string file;
-    for (const LoadCase& c : cases) {
-        store_test::StoredNote note;
-        const auto x = static_cast<std::int16_t>(c.saved.x), y = static_cast<std::int16_t>(c.saved.y);
-        note.rect[0] = x;
-        note.rect[1] = y;
-        note.rect[2] = static_cast<std::int16_t>(x + w);
-        note.rect[3] = static_cast<std::int16_t>(y + h);
-        note.content = std::string("note") + '\0';
-        file += store_test::Stored(note);
-    }
+    for (const LoadCase& c : cases) file += store_test::StoredAt(c.saved, w, h, std::string("note") + '\0');
     ASSERT_TRUE(WriteFileBytes(folder.file(kDataFileName), file));
 
     LoadNotes(hWndMain);

@@ -127,11 +127,7 @@ TEST(WelcomeNotes, NameTheirFaceAsTheSystemListsItAndTheFontDialogKeepsIt) {
         EXPECT_EQ(shownFace, FaceOf(before.lfFont.lfFaceName)) << "the font dialog opened on another face";
         EXPECT_EQ(shownSize, std::to_string(MulDiv(-before.lfFont.lfHeight, 72, dialog_support::ScreenDpi())));
         const NoteRecord after = RecordOf(before.hWnd);
-        EXPECT_STREQ(after.lfFont.lfFaceName, before.lfFont.lfFaceName);
-        EXPECT_EQ(after.lfFont.lfHeight, before.lfFont.lfHeight);
-        EXPECT_EQ(after.lfFont.lfWeight, before.lfFont.lfWeight);
-        EXPECT_EQ(after.lfFont.lfItalic, before.lfFont.lfItalic);
-        EXPECT_EQ(after.lfFont.lfCharSet, before.lfFont.lfCharSet);
+        store_test::ExpectSameFont(after.lfFont, before.lfFont);
         EXPECT_EQ(after.lfFont.lfEscapement, before.lfFont.lfEscapement);
         EXPECT_EQ(after.lfFont.lfOrientation, before.lfFont.lfOrientation);
         const NoteLogFont a = WithoutNameTail(after.lfFont), b = WithoutNameTail(before.lfFont);

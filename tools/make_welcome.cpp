@@ -14,6 +14,7 @@
 #include "shell/scoped.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tools/note_maker.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ constexpr WelcomeNote kNotes[] = {
 };
 
 constexpr int kGap = 16;
+// The pixels more than the text's own size that keep the word wrap away.
+constexpr SIZE kSpare{8, 4};
 
 // The Japanese face that the project's Wine setup installs
 // (fonts-ipafont-gothic), by its English name.
@@ -95,42 +98,9 @@ LOGFONTA WelcomeFont(HDC screen) {
     return lf;
 }
 
-// The note that shows the text unwrapped: the text's area is the client
-// area less 2 pixels at the left and top and 3 at the right and bottom; a
-// few pixels more keep the word wrap away.
-SIZE NoteSizeFor(HDC screen, const LOGFONTA& lf, const char* text) {
-    ScopedFont font(CreateFontIndirectA(&lf));
-    SelectGuard select(screen, font.get());
-    RECT r{};
-    DrawTextA(screen, text, -1, &r, DT_CALCRECT | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX);
-    return {r.right - r.left + 5 + 8, r.bottom - r.top + 5 + 4};
-}
-
 bool AddNote(const WelcomeNote& note, const LOGFONTA& lf, int x, int y, SIZE size) {
-    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP, x, y, size.cx, size.cy, nullptr, nullptr,
-                                hInst, nullptr);
-    if (!hWnd) return false;
-    // The text, its zero and one zero more, as the text dialog stores it.
-    const std::size_t length = std::strlen(note.text);
-    GlobalBlock text = GlobalBlock::Alloc(length + 2);
-    if (!text) return false;
-    {
-        GlobalLockGuard<char> bytes(text.get());
-        if (!bytes) return false;
-        std::memcpy(bytes.get(), note.text, length);
-    }
-    HGLOBAL hRecord = CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
-    GlobalLockGuard<NoteRecord> record(hRecord);
-    if (!record) return false;
-    record->nKind = NOTE_TEXT;
-    record->hContent = text.release();
-    record->lfFont = FromLogFont(lf);
-    record->crText = RGB(0, 0, 0);
-    record->crBack = note.back;
-    record->bAutoZoom = 0;
-    GetNoteWindowRect(hWnd, record->rcWindow);
-    record->rcExtent = record->rcWindow;
-    return true;
+    HGLOBAL hRecord = note_maker::NewNote(x, y, size, note.back);
+    return hRecord && note_maker::SetText(hRecord, note.text, lf);
 }
 
 }  // namespace
@@ -144,7 +114,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     SIZE sizes[std::size(kNotes)];
     int width = 0;
     for (std::size_t i = 0; i < std::size(kNotes); ++i) {
-        sizes[i] = NoteSizeFor(screen.get(), lf, kNotes[i].text);
+        sizes[i] = note_maker::UnwrappedSize(screen.get(), lf, kNotes[i].text, kSpare);
         width += sizes[i].cx + (i ? kGap : 0);
     }
     // Side by side, centred across the upper part of the screen.

@@ -22,6 +22,7 @@
 #include "shell/scoped.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tools/note_maker.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ constexpr SIZE kPictureSize{200, 130};
 constexpr int kMenuNote = 0;
 constexpr POINT kMenuClick{12, 5};
 constexpr int kMargin = 24;
+// The pixels more than the text's own size that keep the word wrap away.
+constexpr SIZE kSpare{10, 6};
 
 LOGFONTA NoteFont(HDC screen, int points, int weight) {
     LOGFONTA lf{};
@@ -58,49 +61,11 @@ LOGFONTA NoteFont(HDC screen, int points, int weight) {
     return lf;
 }
 
-// The size of a note that shows the text unwrapped: the text's area is the
-// client area less 2 pixels at the left and top and 3 at the right and
-// bottom, and a few pixels more keep the word wrap away.
-SIZE NoteSizeFor(HDC screen, const LOGFONTA& lf, const char* text) {
-    ScopedFont font(CreateFontIndirectA(&lf));
-    SelectGuard select(screen, font.get());
-    RECT r{};
-    DrawTextA(screen, text, -1, &r, DT_CALCRECT | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX);
-    return {r.right - r.left + 5 + 10, r.bottom - r.top + 5 + 6};
-}
-
-HGLOBAL NewNote(int x, int y, SIZE size, COLORREF back) {
-    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP, x, y, size.cx, size.cy, nullptr, nullptr,
-                                hInst, nullptr);
-    if (!hWnd) return nullptr;
-    HGLOBAL hRecord = CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
-    GlobalLockGuard<NoteRecord> record(hRecord);
-    if (!record) return nullptr;
-    record->crText = RGB(0, 0, 0);
-    record->crBack = back;
-    GetNoteWindowRect(hWnd, record->rcWindow);
-    record->rcExtent = record->rcWindow;
-    return hRecord;
-}
-
 bool AddTextNote(HDC screen, const TextNote& note) {
     const LOGFONTA lf = NoteFont(screen, note.points, note.weight);
-    HGLOBAL hRecord = NewNote(note.x, note.y, NoteSizeFor(screen, lf, note.text), note.back);
-    // The text, its zero and one zero more, as the text dialog stores it.
-    const std::size_t length = std::strlen(note.text);
-    GlobalBlock text = GlobalBlock::Alloc(length + 2);
-    if (!hRecord || !text) return false;
-    {
-        GlobalLockGuard<char> bytes(text.get());
-        if (!bytes) return false;
-        std::memcpy(bytes.get(), note.text, length);
-    }
-    GlobalLockGuard<NoteRecord> record(hRecord);
-    if (!record) return false;
-    record->nKind = NOTE_TEXT;
-    record->hContent = text.release();
-    record->lfFont = FromLogFont(lf);
-    return true;
+    const SIZE size = note_maker::UnwrappedSize(screen, lf, note.text, kSpare);
+    HGLOBAL hRecord = note_maker::NewNote(note.x, note.y, size, note.back);
+    return hRecord && note_maker::SetText(hRecord, note.text, lf);
 }
 
 // A small landscape: sky, sun, two hills and a house.
@@ -143,8 +108,8 @@ HBITMAP DrawPicture(HDC screen) {
 }
 
 bool AddPictureNote(HDC screen) {
-    HGLOBAL hRecord = NewNote(kPictureAt.x, kPictureAt.y, {kPictureSize.cx + 6, kPictureSize.cy + 6},
-                              RGB(255, 255, 255));
+    HGLOBAL hRecord = note_maker::NewNote(kPictureAt.x, kPictureAt.y, {kPictureSize.cx + 6, kPictureSize.cy + 6},
+                                          RGB(255, 255, 255));
     if (!hRecord) return false;
     ScopedBitmap bitmap(DrawPicture(screen));
     HGLOBAL dib = BitmapToPackedDib(bitmap.get());
