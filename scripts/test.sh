@@ -11,17 +11,15 @@
 # BUILD (default build), DISPLAY_NUM (the first display number, default 91;
 # a run takes TEST_SLOTS + 2 numbers from there: the lanes' displays, then
 # one for making the template prefix and one for the script tests),
-# TEST_SLOTS (the lanes' displays in all, at least one for each lane, default
-# 10), CONFIGS (narrows the builds, e.g. "w32"), and TESTS (a ctest -R regex)
-# may be set.
+# TEST_SLOTS (the lanes' displays in all, at least one for each lane with
+# tests to run; by default the machine's cores, at most 14), CONFIGS (narrows
+# the builds, e.g. "w32"), and TESTS (a ctest -R regex) may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 export BUILD=$build
 num=${DISPLAY_NUM:-91}
-slots_wanted=${TEST_SLOTS:-10}
-[ "$slots_wanted" -ge 1 ] && [ "$slots_wanted" -le 18 ] || { echo "test: TEST_SLOTS must be 1 to 18" >&2; exit 2; }
 filter=${TESTS:-}
 read -r -a only <<< "${CONFIGS:-}"
 
@@ -137,6 +135,13 @@ for line in "${lanes[@]}"; do
     for b in "${lb[@]}"; do [[ " ${builds[*]} " == *" $b "* ]] || builds+=("$b"); done
 done
 [ ${#builds[@]} -gt 0 ] || { echo "test: no lane runs the builds in CONFIGS=${CONFIGS:-}" >&2; exit 1; }
+
+# As many displays as the machine has cores, up to 14, and one for each lane
+# at least.
+cores=$(nproc 2>/dev/null || echo 4)
+slots_wanted=${TEST_SLOTS:-$((cores < 14 ? cores : 14))}
+[ -n "${TEST_SLOTS:-}" ] || [ "$slots_wanted" -ge ${#labels[@]} ] || slots_wanted=${#labels[@]}
+[ "$slots_wanted" -ge 1 ] && [ "$slots_wanted" -le 18 ] || { echo "test: TEST_SLOTS must be 1 to 18" >&2; exit 2; }
 
 "$root/scripts/setup.sh" || exit 1
 . "$root/scripts/wine-env.sh"
