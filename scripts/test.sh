@@ -354,6 +354,9 @@ worker() {  # label display dpi locale slot number
 # A script test exits 0 when it passed, 77 when it cannot run here (it says why).
 run_script_tests() {  # display number
     local script name log status start secs
+    # The scripts start their own display there; a server left by a run
+    # that was cut short must not be in the way, as for the lanes.
+    free_display "$1"
     for script in "${script_tests[@]}"; do
         name=$(basename "$script" .sh)
         log="$run/logs/script-$name.log"
