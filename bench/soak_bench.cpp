@@ -3,7 +3,8 @@
 // corner, auto zoom on and off, colour, park and return, paste a text and a
 // picture into a new note, copy, peel a note off, with auto save ticking every
 // second), printing the program's private memory and its GDI and USER objects
-// at the start, every 1,000 operations and at the end.
+// at the start, every 1,000 operations and at the end, each taken once the
+// notes the session made are peeled off again, as at the start.
 //
 // The benchmark copies itself into a fresh folder as the program, with a data
 // file of 50 notes and a settings file, and starts that copy, which runs the
@@ -243,6 +244,7 @@ public:
 private:
     void Start();
     void Plan();
+    bool SampleDue() const;
     void Sample();
     void Summarise();
     void Fail(const std::string& why, HWND dialog);
@@ -263,10 +265,13 @@ private:
     void MenuChoice(HWND note, UINT command);
     POINT PressPoint(HWND note, POINT at, POINT otherwise);
     bool PutOnClipboard(UINT format, HANDLE data);
+    double SystemBytesPerPictureFetch();
 
     const int operations_;
     const std::string only_;  // empty: all operations
     int done_ = 0;
+    int sampled_ = 0;       // the operations done at the last sample
+    bool tidying_ = false;  // peeling the session's notes off before a sample
     bool started_ = false;
     bool closing_ = false;
     bool failed_ = false;
@@ -288,6 +293,7 @@ private:
     TimerTicks ticks_;
     std::vector<soak::Sample> noise_;
     soak::Sample atThousand_;
+    int picturesAtThousand_ = 0;
     soak::Sample first_;
 };
 
@@ -333,10 +339,19 @@ void Session::Start() {
     soak::PrintSample("start", first_);
 }
 
+bool Session::SampleDue() const {
+    if (done_ == sampled_) return false;
+    return done_ % kSampleEvery == 0 || (done_ <= kSampleEvery && done_ % kNoiseSampleEvery == 0) ||
+           done_ >= operations_;
+}
+
 void Session::Sample() {
     if (done_ <= kSampleEvery && done_ % kNoiseSampleEvery == 0) {
         noise_.push_back(soak::TakeSample(done_));
-        if (done_ == kSampleEvery) atThousand_ = noise_.back();
+        if (done_ == kSampleEvery) {
+            atThousand_ = noise_.back();
+            picturesAtThousand_ = counts_["paste picture"];
+        }
     }
     if (done_ % kSampleEvery == 0 && done_ < operations_) {
         const soak::Sample s = done_ == kSampleEvery ? atThousand_ : soak::TakeSample(done_);
@@ -370,14 +385,23 @@ void Session::Summarise() {
     const double noise = (high - low) / 1048576.0;
     const double growth =
         (static_cast<double>(end.privateBytes) - static_cast<double>(atThousand_.privateBytes)) / 1048576.0;
+    // What the system's clipboard itself keeps of the picture pastes since
+    // the thousandth operation is not the program's growth.
+    const int pictures = counts_["paste picture"] - picturesAtThousand_;
+    const double perFetch = SystemBytesPerPictureFetch();
+    const double systems = pictures * perFetch / 1048576.0;
+    std::printf("soak: the system's clipboard keeps %.0f bytes of every picture a paste takes from it (1,000 "
+                "fetches measured after the session): %.2f MB of %d picture pastes since operation 1,000\n",
+                perFetch, systems, pictures);
+    const double own = growth - std::max(systems, 0.0);
     std::printf(
-        "soak: from 1,000 to %d operations private memory %+.2f MB (%+.3f MB per 1,000; first thousand: "
-        "%.2f MB apart), GDI objects %+d (first thousand: %d to %d), USER objects %+d (first thousand: %d to %d): "
-        "%s\n",
-        done_, growth, growth * kSampleEvery / (done_ - kSampleEvery), noise, end.gdi.total - atThousand_.gdi.total,
+        "soak: from 1,000 to %d operations private memory %+.2f MB, %+.2f MB without the system's share (%+.3f MB "
+        "per 1,000; first thousand: %.2f MB apart), GDI objects %+d (first thousand: %d to %d), USER objects %+d "
+        "(first thousand: %d to %d): %s\n",
+        done_, growth, own, own * kSampleEvery / (done_ - kSampleEvery), noise, end.gdi.total - atThousand_.gdi.total,
         gdiLow, gdiHigh, end.user.total - atThousand_.user.total, userLow, userHigh,
-        growth <= noise && end.gdi.total <= gdiHigh && end.user.total <= userHigh ? "no growth beyond the noise"
-                                                                                  : "GROWS beyond the noise");
+        own <= noise && end.gdi.total <= gdiHigh && end.user.total <= userHigh ? "no growth beyond the noise"
+                                                                               : "GROWS beyond the noise");
     std::fflush(stdout);
 }
 
@@ -390,20 +414,36 @@ void Session::Tick(HWND dialog) {
     }
     if (next_ >= steps_.size()) {
         if (!steps_.empty()) {
-            ++done_;
+            if (!tidying_) ++done_;
             ++counts_[name_];
-            Sample();
         }
         steps_.clear();
         next_ = 0;
-        if (done_ >= operations_) {
-            Summarise();
-            closing_ = true;
-            PostMessageA(hWndMain, WM_CLOSE, 0, 0);
-            return;
-        }
+        tidying_ = false;
         if (dialog) Fail("left a dialog open", dialog);
-        Plan();
+        if (SampleDue()) {
+            if (!added_.empty()) {
+                // Every sample is taken with none of the session's own notes
+                // left, as at the start, so that each compares like with
+                // like: the notes a sample would meet otherwise (none to
+                // five, a picture or a text each) are a dozen objects apart.
+                tidying_ = true;
+                name_ = "peel off before a sample";
+                PlanPeel();
+            } else {
+                Sample();
+                sampled_ = done_;
+            }
+        }
+        if (!tidying_) {
+            if (done_ >= operations_) {
+                Summarise();
+                closing_ = true;
+                PostMessageA(hWndMain, WM_CLOSE, 0, 0);
+                return;
+            }
+            Plan();
+        }
         opStart_ = GetTickCount();
     }
     if (GetTickCount() - opStart_ > kOperationTimeoutMs) Fail("did not finish", dialog);
@@ -635,6 +675,27 @@ bool Session::PlanPark() {
         return ticks_.count(note, IDT_PARK) > before && SameRect(RectOf(note), home);
     }));
     return true;
+}
+
+// Wine's GetClipboardData keeps about a kilobyte of memory for every
+// CF_BITMAP it hands out, in any program (one that only puts a bitmap on
+// the clipboard and fetches it again grows the same); CF_TEXT costs
+// nothing. Measured in this process, once the session is done, as a paste
+// fetches a picture.
+double Session::SystemBytesPerPictureFetch() {
+    constexpr int kFetches = 1000;
+    HBITMAP bitmap = MakePicture(40, 30, 1);
+    if (!PutOnClipboard(CF_BITMAP, bitmap)) {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    const SIZE_T before = soak::PrivateBytes();
+    for (int i = 0; i < kFetches; ++i) {
+        if (!OpenClipboard(hWndMain)) continue;
+        GetClipboardData(CF_BITMAP);
+        CloseClipboard();
+    }
+    return (static_cast<double>(soak::PrivateBytes()) - static_cast<double>(before)) / kFetches;
 }
 
 bool Session::PutOnClipboard(UINT format, HANDLE data) {
