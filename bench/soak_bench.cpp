@@ -120,22 +120,9 @@ std::string FixtureDataFile() {
 
 // --- driving the program ---------------------------------------------------
 
-BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
-    char cls[32];
-    GetClassNameA(hWnd, cls, sizeof cls);
-    if (lstrcmpA(cls, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
-
 int KindOf(HWND note) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-    return rec ? rec->nKind : NOTE_EMPTY;
+    return rec ? rec->nKind : static_cast<int>(NOTE_EMPTY);
 }
 
 RECT RectOf(HWND hWnd) {
@@ -175,40 +162,6 @@ int MenuPosition(UINT command) {
         if (GetMenuItemID(hNoteMenu, i) == command) return i;
     return -1;
 }
-
-// Timer messages the thread takes from its queue, by window and id: the
-// auto-save ticks of the main window and the parking ticks of the notes.
-class TimerTicks {
-public:
-    TimerTicks() {
-        Self() = this;
-        hook_ = SetWindowsHookExA(WH_GETMESSAGE, Seen, nullptr, GetCurrentThreadId());
-    }
-    ~TimerTicks() {
-        UnhookWindowsHookEx(hook_);
-        Self() = nullptr;
-    }
-    TimerTicks(const TimerTicks&) = delete;
-    TimerTicks& operator=(const TimerTicks&) = delete;
-    int count(HWND hWnd, UINT_PTR id) const {
-        auto it = ticks_.find({hWnd, id});
-        return it == ticks_.end() ? 0 : it->second;
-    }
-
-private:
-    static TimerTicks*& Self() {
-        static TimerTicks* self = nullptr;
-        return self;
-    }
-    static LRESULT CALLBACK Seen(int code, WPARAM removed, LPARAM lParam) {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd && Self())
-            ++Self()->ticks_[{msg->hwnd, msg->wParam}];
-        return CallNextHookEx(nullptr, code, removed, lParam);
-    }
-    HHOOK hook_ = nullptr;
-    std::map<std::pair<HWND, UINT_PTR>, int> ticks_;
-};
 
 // One step of an operation, tried on every tick until it says it is done;
 // it is given the dialog of this thread that is open, or null. A step that

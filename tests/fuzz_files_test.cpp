@@ -235,19 +235,6 @@ std::string DataFileSeed(std::vector<std::size_t>& fields) {
     return file;
 }
 
-BOOL CALLBACK CollectNotes(HWND hWnd, LPARAM lp) {
-    char cls[32];
-    GetClassNameA(hWnd, cls, sizeof cls);
-    if (lstrcmpA(cls, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> ThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNotes, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
-
 TEST_F(Fuzz, DamagedDataFiles) {
     std::vector<std::size_t> fields;
     const std::string seed = DataFileSeed(fields);

@@ -151,19 +151,7 @@ inline bool RecordIs(HWND note, const NoteRecord& expected) {
     return std::memcmp(&now, &expected, sizeof now) == 0;
 }
 
-inline BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lp) {
-    char name[32];
-    GetClassNameA(hWnd, name, sizeof name);
-    if (lstrcmpA(name, kNoteClass) == 0) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hWnd);
-    return TRUE;
-}
-
-// Every note window of this thread.
-inline std::vector<HWND> ThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    return notes;
-}
+using testing_support::ThreadNotes;
 
 // A note on top, painted, with the cursor brought in from elsewhere so that
 // the first press at it is a fresh one.

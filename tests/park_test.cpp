@@ -18,42 +18,6 @@ using namespace menu_tests;
 
 namespace {
 
-// Counts the timer messages this thread takes from its queue, by window and
-// id, in the tests' own pumping and inside modal loops alike.
-class TimerTicks {
-public:
-    TimerTicks() {
-        Self() = this;
-        hook_ = SetWindowsHookExA(WH_GETMESSAGE, Seen, nullptr, GetCurrentThreadId());
-    }
-    ~TimerTicks() {
-        UnhookWindowsHookEx(hook_);
-        Self() = nullptr;
-    }
-    TimerTicks(const TimerTicks&) = delete;
-    TimerTicks& operator=(const TimerTicks&) = delete;
-
-    int count(HWND hWnd, UINT_PTR id = IDT_PARK) const {
-        auto it = ticks_.find({hWnd, id});
-        return it == ticks_.end() ? 0 : it->second;
-    }
-
-private:
-    static TimerTicks*& Self() {
-        static TimerTicks* self = nullptr;
-        return self;
-    }
-    static LRESULT CALLBACK Seen(int code, WPARAM removed, LPARAM lParam) {
-        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_TIMER && Self())
-            ++Self()->ticks_[{msg->hwnd, msg->wParam}];
-        return CallNextHookEx(nullptr, code, removed, lParam);
-    }
-
-    HHOOK hook_ = nullptr;
-    std::map<std::pair<HWND, UINT_PTR>, int> ticks_;
-};
-
 struct ParkCase {
     const char* name;
     RECT place;
@@ -77,7 +41,7 @@ TEST(Parking, NoteStepsAsideToTheLeftEdgeAndComesBack) {
         // Parked and back again: the size never changes.
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            const int before = ticks.count(note);
+            const int before = ticks.count(note, IDT_PARK);
             // What was recorded before does not matter: parking records
             // where the note is now.
             EditRecord(note, [](NoteRecord& r) { r.rcWindow = {}; });
@@ -85,20 +49,20 @@ TEST(Parking, NoteStepsAsideToTheLeftEdgeAndComesBack) {
                 ASSERT_TRUE(ChooseFromNoteMenu(note, {10, 20}, IDM_PARK).opened);
             else
                 SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
-            if (ticks.count(note) == before) {
+            if (ticks.count(note, IDT_PARK) == before) {
                 // Only the rightmost 8 columns stay on the screen.
                 EXPECT_EQ(WindowRectOf(note), c.parked);
             }
             EXPECT_EQ(ToRect(RecordOf(note).rcWindow), c.place);
-            ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > before; }, 5000));
+            ASSERT_TRUE(PumpUntil([&] { return ticks.count(note, IDT_PARK) > before; }, 5000));
             Pump(30);
             EXPECT_EQ(WindowRectOf(note), c.place);
             EXPECT_EQ(ToRect(RecordOf(note).rcWindow), c.place);
         }
         // One tick only: the timer ended when it fired.
-        const int fired = ticks.count(note);
+        const int fired = ticks.count(note, IDT_PARK);
         Pump(c.waitSeconds * 1000 + 300);
-        EXPECT_EQ(ticks.count(note), fired);
+        EXPECT_EQ(ticks.count(note, IDT_PARK), fired);
         DestroyWindow(note);
     }
 }
@@ -112,9 +76,9 @@ TEST(Parking, ParkingAgainWhileParkedKeepsTheNoteAtTheEdge) {
     SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
     EXPECT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
     EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{-120, 200, 8, 232}));
-    ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count(note, IDT_PARK) > 0; }, 5000));
     Pump(30);
-    EXPECT_EQ(ticks.count(note), 1);
+    EXPECT_EQ(ticks.count(note, IDT_PARK), 1);
     EXPECT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
 }
 
@@ -148,11 +112,11 @@ TEST(Parking, NoteDraggedWhileParkedStaysWhereItWasDropped) {
     });
     MouseButton(true, true);
     ASSERT_TRUE(PumpUntil([&] { return phase == 3; }, 5000)) << "the move loop did not run";
-    EXPECT_EQ(ticks.count(note), 0);
+    EXPECT_EQ(ticks.count(note, IDT_PARK), 0);
     EXPECT_EQ(WindowRectOf(note), (RECT{500, 400, 628, 432}));
     EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{500, 400, 628, 432}));
 
-    ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count(note, IDT_PARK) > 0; }, 5000));
     Pump(30);
     EXPECT_EQ(WindowRectOf(note), (RECT{500, 400, 628, 432}));
 }
@@ -199,7 +163,7 @@ TEST(Parking, NoteWhoseSizeChangesWhileParkedComesBackWithItsNewSize) {
         ASSERT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
         c.whileParked(note);
         const RECT changed = WindowRectOf(note);
-        ASSERT_EQ(ticks.count(note), 0) << "the note came back before its size changed";
+        ASSERT_EQ(ticks.count(note, IDT_PARK), 0) << "the note came back before its size changed";
         const SIZE size{changed.right - changed.left, changed.bottom - changed.top};
         ASSERT_TRUE(size.cx != 128 || size.cy != 32) << "the size did not change";
         if (c.size.cx) {
@@ -209,7 +173,7 @@ TEST(Parking, NoteWhoseSizeChangesWhileParkedComesBackWithItsNewSize) {
         EXPECT_EQ(changed.left, -120) << "a size change while parked keeps the parked place";
         EXPECT_EQ(changed.top, 200);
 
-        ASSERT_TRUE(PumpUntil([&] { return ticks.count(note) > 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return ticks.count(note, IDT_PARK) > 0; }, 5000));
         Pump(30);
         EXPECT_EQ(WindowRectOf(note), (RECT{300, 200, 300 + size.cx, 200 + size.cy}));
         DestroyWindow(note);
@@ -229,13 +193,13 @@ TEST(Parking, NotesParkedTogetherReturnEachAfterItsOwnWait) {
     EXPECT_EQ(WindowRectOf(first), (RECT{-120, 200, 8, 232}));
     EXPECT_EQ(WindowRectOf(second), (RECT{-92, 500, 8, 540}));
 
-    ASSERT_TRUE(PumpUntil([&] { return ticks.count(first) > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count(first, IDT_PARK) > 0; }, 5000));
     Pump(30);
     EXPECT_EQ(WindowRectOf(first), (RECT{300, 200, 428, 232}));
-    ASSERT_EQ(ticks.count(second), 0);
+    ASSERT_EQ(ticks.count(second, IDT_PARK), 0);
     EXPECT_EQ(WindowRectOf(second), (RECT{-92, 500, 8, 540}));
 
-    ASSERT_TRUE(PumpUntil([&] { return ticks.count(second) > 0; }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count(second, IDT_PARK) > 0; }, 6000));
     Pump(30);
     EXPECT_EQ(WindowRectOf(second), (RECT{400, 500, 500, 540}));
     EXPECT_EQ(WindowRectOf(first), (RECT{300, 200, 428, 232}));
@@ -249,7 +213,7 @@ TEST(Parking, WaitsTooLongForOneTimerPeriodDoNotWrapAround) {
     HWND note = MakeNote(300, 200, 128, 32);
     SendMessageA(note, WM_COMMAND, IDM_PARK, 0);
     Pump(2000);
-    EXPECT_EQ(ticks.count(note), 0);
+    EXPECT_EQ(ticks.count(note, IDT_PARK), 0);
     EXPECT_EQ(WindowRectOf(note), (RECT{-120, 200, 8, 232}));
 }
 
@@ -277,7 +241,7 @@ TEST(Parking, WindowWithoutARecordIsNotParked) {
     SendMessageA(bare, WM_COMMAND, IDM_PARK, 0);
     Pump(200);
     EXPECT_EQ(WindowRectOf(bare), (RECT{300, 200, 428, 232}));
-    EXPECT_EQ(ticks.count(bare), 0);
+    EXPECT_EQ(ticks.count(bare, IDT_PARK), 0);
 }
 
 TEST(Parking, ParkedNoteIsSavedWithItsPlaceFromBeforeParking) {

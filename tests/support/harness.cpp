@@ -107,9 +107,7 @@ BOOL CALLBACK CollectProcessWindow(HWND hWnd, LPARAM lp) {
 }
 
 void DestroyThreadNotes() {
-    std::vector<HWND> notes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
-    for (HWND h : notes)
+    for (HWND h : ThreadNotes())
         if (IsWindow(h)) DestroyWindow(h);
 }
 
@@ -241,6 +239,44 @@ HWND FindThreadWindow(const char* cls) {
     FindData d{cls, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindThreadWindowProc, reinterpret_cast<LPARAM>(&d));
     return d.found;
+}
+
+namespace {
+
+TimerTicks*& CurrentTimerTicks() {
+    static TimerTicks* current = nullptr;
+    return current;
+}
+
+}  // namespace
+
+std::vector<HWND> ThreadNotes() {
+    std::vector<HWND> notes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
+    return notes;
+}
+
+TimerTicks::TimerTicks() {
+    CurrentTimerTicks() = this;
+    hook_ = SetWindowsHookExA(WH_GETMESSAGE, Seen, nullptr, GetCurrentThreadId());
+}
+
+TimerTicks::~TimerTicks() {
+    UnhookWindowsHookEx(hook_);
+    CurrentTimerTicks() = nullptr;
+}
+
+int TimerTicks::count(HWND hWnd, UINT_PTR id) const {
+    auto it = ticks_.find({hWnd, id});
+    return it == ticks_.end() ? 0 : it->second;
+}
+
+LRESULT CALLBACK TimerTicks::Seen(int code, WPARAM removed, LPARAM lParam) {
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    TimerTicks* self = CurrentTimerTicks();
+    if (code == HC_ACTION && removed == PM_REMOVE && msg->message == WM_TIMER && self)
+        ++self->ticks_[{msg->hwnd, msg->wParam}];
+    return CallNextHookEx(nullptr, code, removed, lParam);
 }
 
 std::string WindowText(HWND hWnd) {

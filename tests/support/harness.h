@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/note_record.h"
@@ -100,6 +102,25 @@ private:
 // The enabled, visible top-level window of class `cls` of this thread that
 // was opened last, or null.
 HWND FindThreadWindow(const char* cls);
+// Every note window of this thread.
+std::vector<HWND> ThreadNotes();
+
+// Counts the timer messages this thread takes from its queue, by window and
+// id, in the tests' own pumping and inside modal loops alike, as long as the
+// object lives (one at a time).
+class TimerTicks {
+public:
+    TimerTicks();
+    ~TimerTicks();
+    TimerTicks(const TimerTicks&) = delete;
+    TimerTicks& operator=(const TimerTicks&) = delete;
+    int count(HWND hWnd, UINT_PTR id) const;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM removed, LPARAM lParam);
+    HHOOK hook_ = nullptr;
+    std::map<std::pair<HWND, UINT_PTR>, int> ticks_;
+};
 // Texts of a window and of a dialog's control.
 std::string WindowText(HWND hWnd);
 std::string ItemText(HWND dialog, int id);
