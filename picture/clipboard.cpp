@@ -13,8 +13,6 @@
 
 namespace {
 
-// Window size of a picture note: the picture and the 3-pixel frame around it.
-constexpr int kFrameMargin = 6;
 constexpr int kDefaultPointSize = 10;
 
 // A copy of a TextBlock for the clipboard: all of its bytes, and one zero
@@ -51,24 +49,21 @@ void PasteBitmap(HWND hWndNote) {
     HBITMAP hClip = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     if (!hClip) return;
     BITMAP bm{};
-    int width = 0;
-    int height = 0;
+    SIZE size{};
     {
         GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWndNote));
         if (!rec) return;
         if (!GetObjectA(hClip, sizeof bm, &bm)) return;
-        // With its frame, within the largest window there is.
-        width = HeldNoteExtent(bm.bmWidth + kFrameMargin);
-        height = HeldNoteExtent(bm.bmHeight + kFrameMargin);
+        size = PictureNoteSize(bm);
         HBITMAP copy = DuplicateBitmap(hClip);
         if (!copy) return;
         ReleaseNoteContent(rec->nKind, rec->hContent);
         rec->hContent = copy;
         rec->nKind = NOTE_BITMAP;
-        rec->rcExtent.right = rec->rcExtent.left + width;
-        rec->rcExtent.bottom = rec->rcExtent.top + height;
+        rec->rcExtent.right = rec->rcExtent.left + size.cx;
+        rec->rcExtent.bottom = rec->rcExtent.top + size.cy;
     }
-    SetWindowPos(hWndNote, nullptr, 0, 0, width, height,
+    SetWindowPos(hWndNote, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     InvalidateRect(hWndNote, nullptr, FALSE);
 }

@@ -154,6 +154,10 @@ HBITMAP PackedDibToBitmap(HGLOBAL hDib) {
                           DIB_RGB_COLORS);
 }
 
+SIZE PictureNoteSize(const BITMAP& bm) {
+    return {HeldNoteExtent(bm.bmWidth + kNoteFrame), HeldNoteExtent(bm.bmHeight + kNoteFrame)};
+}
+
 void ShowGlobalMemoryMessage() { ui::ShowMessage(ui::kNoGlobalMemory); }
 
 HGLOBAL BitmapToPackedDibQuietly(HBITMAP hBitmap, bool& noMemory) {
@@ -216,9 +220,7 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
     if (!bitmap) return;
     BITMAP bm{};
     GetObjectA(bitmap.get(), sizeof bm, &bm);
-    // The 3-pixel frame on every side, within the largest window there is.
-    const LONG width = HeldNoteExtent(bm.bmWidth + 6);
-    const LONG height = HeldNoteExtent(bm.bmHeight + 6);
+    const SIZE size = PictureNoteSize(bm);
     HWND hWnd;
     {
         GlobalLockGuard<NoteRecord> rec(hRecord);
@@ -228,11 +230,11 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
         rec->nKind = NOTE_BITMAP;
         hWnd = rec->hWnd;
         if (!fit) return;
-        rec->rcExtent.right = rec->rcExtent.left + width;
-        rec->rcExtent.bottom = rec->rcExtent.top + height;
+        rec->rcExtent.right = rec->rcExtent.left + size.cx;
+        rec->rcExtent.bottom = rec->rcExtent.top + size.cy;
     }
     if (!hWnd) return;
-    SetWindowPos(hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
     InvalidateRect(hWnd, nullptr, FALSE);
 }
 

@@ -17,6 +17,9 @@ std::uint64_t PackedDibPixelOffset(const BITMAPINFOHEADER& bih);
 // False (and bih untouched) for a null block or one too short for a header.
 bool GetPackedDibHeader(HGLOBAL hDib, BITMAPINFOHEADER& bih);
 HBITMAP PackedDibToBitmap(HGLOBAL hDib);
+// The window size of a note showing `bm`: the picture and its frame, within
+// the largest window there is.
+SIZE PictureNoteSize(const BITMAP& bm);
 HGLOBAL BitmapToPackedDib(HBITMAP hBitmap);
 // Makes the PackedDib the note's picture; always frees hDib.
 void SetNotePicture(HWND hWnd, HGLOBAL hDib, bool fit);

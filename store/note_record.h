@@ -79,6 +79,9 @@ inline LONG HeldNoteExtent(LONG extent) {
     return extent < 0 ? 0 : (extent > kLargestNoteExtent ? kLargestNoteExtent : extent);
 }
 
+// A fitted note window is its content and a 3-pixel frame on every side.
+inline constexpr LONG kNoteFrame = 6;
+
 // GetWindowRect and GetClientRect into a record's rectangle; it stays as it
 // was when the call fails.
 inline void GetNoteWindowRect(HWND hWnd, NoteRect& into) {

@@ -12,10 +12,9 @@
 namespace {
 
 // The text area is the client rectangle less 2 left and top, 3 right and
-// bottom; a fitted window is its content + 6 (the 3-pixel frame each side).
+// bottom; a fitted window is its content and the note's frame.
 constexpr LONG kAreaLessWidth = 2 + 3;
 constexpr LONG kAreaLessHeight = 2 + 3;
-constexpr LONG kFrame = 6;
 
 constexpr LONG kOnScreen = 8;
 
@@ -27,7 +26,7 @@ constexpr double kEdgeMax = 32767.0;
 // origin + T(extent) + frame, held within the storable range. Cut toward
 // zero in double precision, so no value is too large to convert.
 LONG FittedEdge(LONG origin, double extent) {
-    const double edge = static_cast<double>(origin) + std::trunc(extent) + kFrame;
+    const double edge = static_cast<double>(origin) + std::trunc(extent) + kNoteFrame;
     if (!(edge > kEdgeMin)) return static_cast<LONG>(kEdgeMin);
     if (edge > kEdgeMax) return static_cast<LONG>(kEdgeMax);
     return static_cast<LONG>(edge);
@@ -44,8 +43,8 @@ bool FitPicture(HANDLE hBitmap, RECT& r) {
     const float ratio = static_cast<float>(exact);
     // The 16-bit program compares against the ratio before it is rounded.
     const double compared = build::kWin16 ? exact : static_cast<double>(ratio);
-    const double w = static_cast<double>(r.right - r.left) - kFrame;
-    const double h = static_cast<double>(r.bottom - r.top) - kFrame;
+    const double w = static_cast<double>(r.right - r.left) - kNoteFrame;
+    const double h = static_cast<double>(r.bottom - r.top) - kNoteFrame;
     if (h / w >= compared)
         r.right = FittedEdge(r.left, h / static_cast<double>(ratio));
     else
