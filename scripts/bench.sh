@@ -31,14 +31,10 @@ cleanup() {
 prefix="$build/wineprefix"
 trap cleanup EXIT
 
-if [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; then
-    echo "bench: display :$num is in use; set DISPLAY_NUM to a free one" >&2
-    exit 1
-fi
-Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
-export DISPLAY=":$num" WINEPREFIX=$prefix
+. "$root/scripts/xvfb.sh"
+start_virtual_display "$num" || exit 1
+xvfb=$xvfb_pid
+export WINEPREFIX=$prefix
 "$root/scripts/prefix.sh" "$prefix" 96
 wineserver -p >/dev/null 2>&1
 

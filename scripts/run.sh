@@ -25,10 +25,8 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
     n=50
     while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    export DISPLAY=":$n"
+    . "$root/scripts/xvfb.sh"
+    start_virtual_display "$n"
     echo "run: there is no display, so Tavimel runs on a virtual one, $DISPLAY. To look at it:"
     echo "       import -window root -display $DISPLAY tavimel.png     (a screenshot, ImageMagick)"
     if command -v x11vnc >/dev/null 2>&1; then

@@ -19,11 +19,8 @@ BUILD=$build "$root/scripts/build-programs.sh" w32
 cmake --build "$build/w32" --target showcase
 . "$root/scripts/wine-env.sh"
 
-if [ -e "/tmp/.X11-unix/X$num" ] || [ -e "/tmp/.X$num-lock" ]; then
-    echo "screenshot: display :$num is in use; set DISPLAY_NUM to a free one" >&2
-    exit 1
-fi
-export DISPLAY=":$num" WINEPREFIX="$build/wineprefix-shot"
+. "$root/scripts/xvfb.sh"
+export WINEPREFIX="$build/wineprefix-shot"
 xvfb=
 scratch=$(mktemp -d)
 cleanup() {
@@ -32,9 +29,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+start_virtual_display "$num" || exit 1
+xvfb=$xvfb_pid
 xsetroot -solid '#3a6ea5'
 
 # A copy of the test prefix is quicker than a new one.

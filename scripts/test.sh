@@ -42,11 +42,10 @@ lanes=(
 # background, hands its process id to keep_pid, and returns once clients can
 # connect (non-zero when it cannot start).
 start_xvfb() {
-    local n=$1 geometry=$2 ready="$run/display-$1"
-    : > "$ready"
-    Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset -displayfd 3 3>"$ready" >/dev/null 2>&1 &
-    keep_pid $!
-    wait_for "[ -s '$ready' ]" "kill -0 $!" 100 || { echo "test: Xvfb :$n did not start" >&2; return 1; }
+    local status=0
+    start_virtual_display "$1" "$2" || status=$?
+    [ -z "${xvfb_pid:-}" ] || keep_pid "$xvfb_pid"
+    return $status
 }
 
 # Two monitors: Xorg with the dummy video driver (it must be started as root),
@@ -145,6 +144,7 @@ slots_wanted=${TEST_SLOTS:-$((cores < 14 ? cores : 14))}
 
 "$root/scripts/setup.sh" || exit 1
 . "$root/scripts/wine-env.sh"
+. "$root/scripts/xvfb.sh"
 
 # The Wine prefix every display's own is copied from is made (once) while the
 # programs build; it needs a display of its own for that.

@@ -44,20 +44,11 @@ wait_for() {
 
 # start_display NUMBER: an Xvfb of the test's own (1024 x 768), DISPLAY set
 # to it; display_pid is its process, for the test's cleanup.
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 display_pid=
 start_display() {
-    local n=$1
-    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
-        echo "display :$n is in use" >&2
-        return 1
-    fi
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    display_pid=$!
-    export DISPLAY=":$n"
-    local _
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.1; done
-    echo "Xvfb :$n did not start" >&2
-    return 1
+    start_virtual_display "$1" || return 1
+    display_pid=$xvfb_pid
 }
 
 finish() {
