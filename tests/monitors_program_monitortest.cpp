@@ -57,12 +57,8 @@ std::string DataFileOf(const std::vector<StoredCase>& cases) {
 // The stored rectangle of each record of a data file, in order.
 std::vector<RECT> SavedPlaces(const std::string& data) {
     std::vector<RECT> places;
-    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= data.size();) {
-        NoteFileHeader h;
-        std::memcpy(&h, data.data() + at, sizeof h);
+    for (const NoteFileHeader& h : store_test::HeadersOf(data))
         places.push_back({h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]});
-        at += sizeof h + h.cbContent;
-    }
     return places;
 }
 

@@ -187,6 +187,18 @@ inline std::string StoredAt(POINT at, int width, int height, const std::string& 
     return Stored(note);
 }
 
+// The headers of a data file's records, walked as the loader walks them.
+inline std::vector<NoteFileHeader> HeadersOf(const std::string& file) {
+    std::vector<NoteFileHeader> headers;
+    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= file.size();) {
+        NoteFileHeader h;
+        std::memcpy(&h, file.data() + at, sizeof h);
+        headers.push_back(h);
+        at += sizeof h + h.cbContent;
+    }
+    return headers;
+}
+
 struct CaughtBox {
     std::string text;
     std::string caption;

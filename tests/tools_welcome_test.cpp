@@ -36,17 +36,6 @@ std::string MakeWelcomeFile(const TempDir& dir) {
     return ReadFileBytes(dir.file(kDataFileName));
 }
 
-std::vector<NoteFileHeader> HeadersOf(const std::string& file) {
-    std::vector<NoteFileHeader> headers;
-    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= file.size();) {
-        NoteFileHeader h;
-        std::memcpy(&h, file.data() + at, sizeof h);
-        headers.push_back(h);
-        at += sizeof h + h.cbContent;
-    }
-    return headers;
-}
-
 std::string FaceOf(const char (&name)[LF_FACESIZE]) { return std::string(name, strnlen(name, LF_FACESIZE)); }
 
 // The font with what lies behind the face name's terminator zeroed: the font
@@ -79,7 +68,7 @@ TEST(WelcomeNotes, NameTheirFaceAsTheSystemListsItAndTheFontDialogKeepsIt) {
     TempDir dir;
     const std::string file = MakeWelcomeFile(dir);
     ASSERT_FALSE(file.empty()) << BuiltMaker() << " made no data file";
-    const std::vector<NoteFileHeader> headers = HeadersOf(file);
+    const std::vector<NoteFileHeader> headers = store_test::HeadersOf(file);
     ASSERT_EQ(headers.size(), 2u);
     const std::vector<std::string> listed = ListedFaces();
     for (const NoteFileHeader& h : headers) {
