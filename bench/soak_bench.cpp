@@ -125,16 +125,6 @@ int KindOf(HWND note) {
     return rec ? rec->nKind : static_cast<int>(NOTE_EMPTY);
 }
 
-RECT RectOf(HWND hWnd) {
-    RECT r{};
-    GetWindowRect(hWnd, &r);
-    return r;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 bool InMoveOrSize() {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -474,7 +464,7 @@ bool Session::PlanEditText() {
     if (!note) return false;
     const std::string text = kTexts[texts_++ % std::size(kTexts)];
     if (turns_[note]++ % 2 == 0) {
-        const RECT r = RectOf(note);
+        const RECT r = WindowRectOf(note);
         const POINT middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         const POINT at = PressPoint(note, middle, {middle.x + 4, middle.y + 4});
         steps_.push_back(Do([note, at] {
@@ -504,14 +494,14 @@ bool Session::PlanEditText() {
 // real input through the system's loop; each note goes one way and back.
 bool Session::PlanDrag(bool size) {
     HWND note = PickNote([size](HWND h) {
-        const RECT r = RectOf(h);
+        const RECT r = WindowRectOf(h);
         const int w = r.right - r.left;
         const int hgt = r.bottom - r.top;
         return r.left >= 30 && r.top >= 30 && r.right < 990 && r.bottom < 740 && w >= 24 && hgt >= 24 &&
                (!size || (w <= 240 && hgt <= 200));
     });
     if (!note) return false;
-    const RECT r = RectOf(note);
+    const RECT r = WindowRectOf(note);
     const bool back = turns_[note]++ % 2 != 0;
     // The bottom-right corner zone is the last 7 pixels of each edge.
     const int w = r.right - r.left;
@@ -536,7 +526,7 @@ bool Session::PlanDrag(bool size) {
 
 // Right button on the note, then a click on the command's item (real input).
 void Session::MenuChoice(HWND note, UINT command) {
-    const RECT r = RectOf(note);
+    const RECT r = WindowRectOf(note);
     const POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     steps_.push_back(Do([note, at] {
         Raise(note);
@@ -568,7 +558,7 @@ void Session::MenuChoice(HWND note, UINT command) {
 
 bool Session::PlanAutoZoom() {
     HWND note = PickNote([](HWND h) {
-        const RECT r = RectOf(h);
+        const RECT r = WindowRectOf(h);
         return KindOf(h) != NOTE_EMPTY && r.left >= 30 && r.top >= 30 && r.right < 900 && r.bottom < 640;
     });
     if (!note) return false;
@@ -620,12 +610,12 @@ bool Session::PlanColour() {
 bool Session::PlanPark() {
     HWND note = PickNote([](HWND) { return true; });
     if (!note) return false;
-    const RECT home = RectOf(note);
+    const RECT home = WindowRectOf(note);
     const int before = ticks_.count(note, IDT_PARK);
     steps_.push_back(Do([note] { PostMessageA(note, WM_COMMAND, IDM_PARK, 0); }));
     // The parking time is 0 s: the note comes back with the timer's first tick.
     steps_.push_back(Until([this, note, home, before] {
-        return ticks_.count(note, IDT_PARK) > before && SameRect(RectOf(note), home);
+        return ticks_.count(note, IDT_PARK) > before && SameRect(WindowRectOf(note), home);
     }));
     return true;
 }

@@ -103,10 +103,6 @@ RunResult RunProgram(const char* program, const std::string& data) {
     return result;
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 TEST(DataFileAcrossBuilds, EveryBuildReadsWhatEveryOtherWrote) {

@@ -115,9 +115,7 @@ inline HWND WaitForProgram(const ChildProcess& program, std::size_t notes, const
     return main;
 }
 
-inline bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using testing_support::SameRect;
 
 inline HWND NoteAt(const ChildProcess& program, const RECT& rc) {
     for (HWND note : program.Windows(kNoteClass)) {

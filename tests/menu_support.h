@@ -183,13 +183,9 @@ inline bool DragWithRealInput(POINT from, POINT to, const bool& loopEnded) {
     return ended;
 }
 
-inline RECT WindowRectOf(HWND hWnd) {
-    RECT r{};
-    GetWindowRect(hWnd, &r);
-    return r;
-}
+using testing_support::WindowRectOf;
 
-inline bool IsTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+using testing_support::IsTopmost;
 
 }  // namespace menu_tests
 

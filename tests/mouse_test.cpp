@@ -80,12 +80,6 @@ void Keys(const std::vector<WORD>& keys, bool down) {
     }
 }
 
-RECT WindowRectOf(HWND hWnd) {
-    RECT rc{};
-    GetWindowRect(hWnd, &rc);
-    return rc;
-}
-
 RECT StoredRect(HWND note) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
     return rec ? ToRect(rec->rcWindow) : RECT{};

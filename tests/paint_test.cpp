@@ -323,17 +323,17 @@ TEST(Paint, WindowPosChangingRecordsOnlyAPureMove) {
         return SendMessageA(note, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     };
     EXPECT_EQ(send(SWP_NOSIZE), 0);
-    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), WindowRect(note))) << "SWP_NOSIZE alone records the rectangle";
+    EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), WindowRectOf(note))) << "SWP_NOSIZE alone records the rectangle";
     EXPECT_EQ(send(SWP_NOSIZE | SWP_NOZORDER), 0);
     EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), marker));
     EXPECT_EQ(send(0), 0);
     EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), marker));
 
     // Through a real move the rectangle recorded is the one before it.
-    const RECT old = WindowRect(note);
+    const RECT old = WindowRectOf(note);
     EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = FromRect(marker); });
     SetWindowPos(note, nullptr, 300, 200, 0, 0, SWP_NOSIZE);
-    EXPECT_EQ(WindowRect(note).left, 300);
+    EXPECT_EQ(WindowRectOf(note).left, 300);
     EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), old));
 }
 

@@ -15,10 +15,6 @@ using menu_tests::ThreadNotes;
 
 namespace {
 
-bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 TEST(NewNoteFromSystemMenu, IsAnEmptyNoteCentredOnTheScreen) {

@@ -88,17 +88,10 @@ inline HWND MakePictureNote(int x, int y, int width, int height, int picWidth, i
     return hWnd;
 }
 
-inline bool IsTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+using testing_support::IsTopmost;
 
-inline RECT WindowRectOf(HWND hWnd) {
-    RECT rc{};
-    GetWindowRect(hWnd, &rc);
-    return rc;
-}
-
-inline bool SameRect(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+using testing_support::WindowRectOf;
+using testing_support::SameRect;
 
 inline std::string RectText(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +

@@ -50,7 +50,7 @@ LONG NextHeight(LONG h) { return h < 0 ? h - 1 : h + 1; }
 // + 1), unless the font stands at its growth bound.
 void ExpectFittedToText(HWND hWnd) {
     const NoteRecord rec = RecordOf(hWnd);
-    const RECT window = WindowRect(hWnd);
+    const RECT window = WindowRectOf(hWnd);
     const SIZE text = TextSizeOf(hWnd, rec.lfFont.lfHeight);
     EXPECT_EQ(window.right - window.left, text.cx + 6);
     EXPECT_EQ(window.bottom - window.top, text.cy + 6);
@@ -121,7 +121,7 @@ TEST(TextFit, PictureKeepsItsProportions) {
         const bool changes = expected.cx != c.window.cx || expected.cy != c.window.cy;
         PositionChanges moves(note);
         FitNoteWindow(note, FIT_ZOOM);
-        const RECT window = WindowRect(note);
+        const RECT window = WindowRectOf(note);
         EXPECT_EQ(window.left, 40);
         EXPECT_EQ(window.top, 30);
         EXPECT_EQ(window.right - window.left, expected.cx);
@@ -263,7 +263,7 @@ TEST(TextFit, ResizingAnAutoZoomTextNoteRefitsIt) {
     SetWindowPos(note, nullptr, 0, 0, 380, 200, SWP_NOMOVE | SWP_NOZORDER);
     ExpectFittedToText(note);
     EXPECT_LT(RecordOf(note).lfFont.lfHeight, -14);
-    const RECT window = WindowRect(note);
+    const RECT window = WindowRectOf(note);
     EXPECT_EQ(window.left, 20);
     EXPECT_EQ(window.top, 20);
 }
@@ -380,7 +380,7 @@ TEST(TextFit, FittedWindowIsNeverWiderOrTallerThanAnyWindowCanBe) {
         EXPECT_EQ(c.bitmap.cx == 1 ? size.cy : size.cx, kLargestNoteExtent);
         // The other side keeps its size.
         EXPECT_EQ(c.bitmap.cx == 1 ? size.cx : size.cy, c.bitmap.cx == 1 ? 206 : 156);
-        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcExtent), WindowRect(note)));
+        EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcExtent), WindowRectOf(note)));
         DestroyWindow(note);
     }
 }

@@ -15,7 +15,7 @@ using testing_support::ProgramFolder;
 using testing_support::ScreenSize;
 using testing_support::WriteFileBytes;
 using text_tests::SameRect;
-using text_tests::WindowRect;
+using text_tests::WindowRectOf;
 
 TEST(TextLoad, NotesOffThisScreenAreBroughtWithinReach) {
     ProgramFolder folder;
@@ -47,7 +47,7 @@ TEST(TextLoad, NotesOffThisScreenAreBroughtWithinReach) {
         const LoadCase& c = cases[i];
         SCOPED_TRACE(c.name);
         const NoteRecord rec = store_test::RecordAt(records[i]);
-        const RECT window = WindowRect(rec.hWnd);
+        const RECT window = WindowRectOf(rec.hWnd);
         EXPECT_EQ(window.left, c.expected.x);
         EXPECT_EQ(window.top, c.expected.y);
         EXPECT_EQ(window.right - window.left, w);

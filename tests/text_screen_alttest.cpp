@@ -53,7 +53,7 @@ TEST(TextScreen, KeepOnScreenAtItsExactBoundaries) {
         EditRecord(note, [&](NoteRecord& rec) { rec.rcExtent = FromRect(extent); });
         const NoteRecord before = RecordOf(note);
         FitNoteWindow(note, FIT_ONSCREEN);
-        const RECT window = WindowRect(note);
+        const RECT window = WindowRectOf(note);
         EXPECT_EQ(window.left, c.to.x);
         EXPECT_EQ(window.top, c.to.y);
         EXPECT_EQ(window.right - window.left, w);
@@ -71,7 +71,7 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
         SCOPED_TRACE("WM_MOVE pulls the note back");
         HWND note = MakeNote(100, 100, 128, 32);
         MoveWindow(note, -300, 100, 128, 32, TRUE);
-        EXPECT_EQ(WindowRect(note).right, 8);
+        EXPECT_EQ(WindowRectOf(note).right, 8);
         EXPECT_EQ(WindowSize(note).cx, 128);
         DestroyWindow(note);
     }
@@ -86,9 +86,9 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
     {
         SCOPED_TRACE("WM_WININICHANGE pulls the note back and records where it now is");
         HWND note = MakeNote(-500, -500, 128, 32);  // placed before its record: not fitted
-        ASSERT_EQ(WindowRect(note).right, -372);
+        ASSERT_EQ(WindowRectOf(note).right, -372);
         SendMessageA(note, WM_WININICHANGE, 0, 0);
-        const RECT window = WindowRect(note);
+        const RECT window = WindowRectOf(note);
         EXPECT_EQ(window.right, 8);
         EXPECT_EQ(window.bottom, 8);
         EXPECT_TRUE(SameRect(ToRect(RecordOf(note).rcWindow), window));
@@ -101,7 +101,7 @@ TEST(TextScreen, MoveSizeAndSettingsMessagesRunTheFitting) {
         const NoteRect stale{1, 2, 3, 4};
         EditRecord(note, [&](NoteRecord& rec) { rec.rcWindow = stale; });
         SendMessageA(note, WM_DISPLAYCHANGE, 24, MAKELPARAM(screen.cx, screen.cy));
-        const RECT window = WindowRect(note);
+        const RECT window = WindowRectOf(note);
         if constexpr (build::kWin16) {
             EXPECT_EQ(window.left, screen.cx + 500);
             EXPECT_EQ(window.top, -500);

@@ -183,12 +183,7 @@ inline SIZE WindowSize(HWND hWnd) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-inline RECT WindowRect(HWND hWnd) {
-    RECT r{};
-    GetWindowRect(hWnd, &r);
-    return r;
-}
-
-inline bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != 0; }
+using testing_support::WindowRectOf;
+using testing_support::SameRect;
 
 }  // namespace text_tests

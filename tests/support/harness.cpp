@@ -256,6 +256,18 @@ std::vector<HWND> ThreadNotes() {
     return notes;
 }
 
+RECT WindowRectOf(HWND hWnd) {
+    RECT r{};
+    GetWindowRect(hWnd, &r);
+    return r;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool IsTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
 TimerTicks::TimerTicks() {
     CurrentTimerTicks() = this;
     hook_ = SetWindowsHookExA(WH_GETMESSAGE, Seen, nullptr, GetCurrentThreadId());

@@ -104,6 +104,10 @@ private:
 HWND FindThreadWindow(const char* cls);
 // Every note window of this thread.
 std::vector<HWND> ThreadNotes();
+// A window's rectangle on the screen (empty when there is no window).
+RECT WindowRectOf(HWND hWnd);
+bool SameRect(const RECT& a, const RECT& b);
+bool IsTopmost(HWND hWnd);
 
 // Counts the timer messages this thread takes from its queue, by window and
 // id, in the tests' own pumping and inside modal loops alike, as long as the
