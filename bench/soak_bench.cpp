@@ -35,6 +35,7 @@
 #include "shell/scoped.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tests/menu_support.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -134,23 +135,12 @@ bool InMoveOrSize() {
 
 bool HasControl(HWND dialog, int id) { return dialog && GetDlgItem(dialog, id) != nullptr; }
 
-void Press(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 void Raise(HWND note) { SetWindowPos(note, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
 
 POINT ScreenPoint(HWND note, int x, int y) {
     POINT p = {x, y};
     ClientToScreen(note, &p);
     return p;
-}
-
-int MenuPosition(UINT command) {
-    const int n = GetMenuItemCount(hNoteMenu);
-    for (int i = 0; i < n; ++i)
-        if (GetMenuItemID(hNoteMenu, i) == command) return i;
-    return -1;
 }
 
 // One step of an operation, tried on every tick until it says it is done;
@@ -547,7 +537,7 @@ void Session::MenuChoice(HWND note, UINT command) {
     steps_.push_back(Try([command] {
         if (!FindThreadWindow("#32768")) return false;
         RECT item{};
-        GetMenuItemRect(nullptr, hNoteMenu, MenuPosition(command), &item);
+        GetMenuItemRect(nullptr, hNoteMenu, menu_tests::PositionOf(command), &item);
         MouseMoveTo((item.left + item.right) / 2, (item.top + item.bottom) / 2);
         MouseButton(true, true);
         MouseButton(true, false);

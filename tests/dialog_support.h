@@ -62,11 +62,7 @@ inline bool IsTextDialog(HWND dialog) {
     return dialog && testing_support::WindowText(dialog) == "テキスト入力";
 }
 
-// Presses a dialog's button through the queue, so that whatever it opens
-// runs its own modal loop outside the driver's tick.
-inline void Press(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
+using testing_support::Press;
 
 // Runs EditNoteText for the note; `step` is called with the open dialog (the
 // text dialog or one it opened) and the number of the step, which it moves on

@@ -299,6 +299,10 @@ std::string WindowText(HWND hWnd) {
 
 std::string ItemText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
+void Press(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
 void MouseMoveTo(int x, int y) {
     // Over the whole desktop, every monitor; with one monitor, the screen.
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);

@@ -128,6 +128,9 @@ private:
 // Texts of a window and of a dialog's control.
 std::string WindowText(HWND hWnd);
 std::string ItemText(HWND dialog, int id);
+// Presses a dialog's button through the queue, so that whatever it opens
+// runs its own modal loop outside the caller's tick.
+void Press(HWND dialog, int id);
 
 // Real input through SendInput, in screen coordinates (on any monitor).
 void MouseMoveTo(int x, int y);
