@@ -552,26 +552,14 @@ bool Session::PlanAutoZoom() {
         return KindOf(h) != NOTE_EMPTY && r.left >= 30 && r.top >= 30 && r.right < 900 && r.bottom < 640;
     });
     if (!note) return false;
-    NoteRecord before{};
-    {
-        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-        if (!rec) return false;
-        before = *rec;
-    }
+    const int was = RecordOf(note).bAutoZoom;
     if (zooms_++ % 4 == 0)
         MenuChoice(note, IDM_AUTOZOOM);
     else
         steps_.push_back(Do([note] { PostMessageA(note, WM_COMMAND, IDM_AUTOZOOM, 0); }));
-    const int was = before.bAutoZoom;
-    steps_.push_back(Until([note, was] {
-        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-        return rec && rec->bAutoZoom != was;
-    }));
+    steps_.push_back(Until([note, was] { return RecordOf(note).bAutoZoom != was; }));
     steps_.push_back(Do([note] { PostMessageA(note, WM_COMMAND, IDM_AUTOZOOM, 0); }));
-    steps_.push_back(Until([note, was] {
-        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-        return rec && rec->bAutoZoom == was;
-    }));
+    steps_.push_back(Until([note, was] { return RecordOf(note).bAutoZoom == was; }));
     return true;
 }
 
@@ -590,10 +578,7 @@ bool Session::PlanColour() {
         return true;
     }});
     steps_.push_back(WaitFor([](HWND dialog) { return dialog == nullptr; }));
-    steps_.push_back(Until([note, colour] {
-        GlobalLockGuard<NoteRecord> rec(FindNoteRecord(note));
-        return rec && rec->crBack == colour;
-    }));
+    steps_.push_back(Until([note, colour] { return RecordOf(note).crBack == colour; }));
     return true;
 }
 
