@@ -48,10 +48,7 @@ inline RECT SecondMonitor() {
     return SecondSide() == Side::Left ? RECT{-800, 0, 0, 600} : RECT{1024, 0, 1824, 600};
 }
 
-inline std::string RectText(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-           std::to_string(r.bottom) + ")";
-}
+using testing_support::RectText;
 
 struct MonitorSeen {
     RECT rect;
@@ -120,16 +117,9 @@ inline ::testing::AssertionResult SwitchSecondOutput(bool on) {
                 [&] { return GetCursorPos(&at) && at.x == kPrimary.right / 2 && at.y == kPrimary.bottom / 2; }, 5000))
             return ::testing::AssertionFailure() << "the pointer did not come onto the primary";
     }
-    std::string line = std::string("/bin/sh \"") + tool + "\" " + layout;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    // A Unix program started this way gives no process handle to wait on:
-    // the change itself is waited for.
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return ::testing::AssertionFailure() << "cannot run " << line;
-    if (pi.hThread) CloseHandle(pi.hThread);
-    if (pi.hProcess) CloseHandle(pi.hProcess);
+    testing_support::TempDir scratch;
+    if (!testing_support::RunShell(scratch, std::string("'") + tool + "' " + layout + " >/dev/null"))
+        return ::testing::AssertionFailure() << "the layout tool " << tool << " " << layout << " failed";
     return LayoutShown(on);
 }
 

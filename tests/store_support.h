@@ -93,10 +93,7 @@ using testing_support::IsTopmost;
 using testing_support::WindowRectOf;
 using testing_support::SameRect;
 
-inline std::string RectText(const RECT& r) {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
+using testing_support::RectText;
 
 // Destroys every note window of this thread (their records go with them).
 inline void DestroyAllNotes() {

@@ -107,6 +107,8 @@ std::vector<HWND> ThreadNotes();
 // A window's rectangle on the screen (empty when there is no window).
 RECT WindowRectOf(HWND hWnd);
 bool SameRect(const RECT& a, const RECT& b);
+// "(left,top,right,bottom)", as the tests compare and report rectangles.
+std::string RectText(const RECT& r);
 bool IsTopmost(HWND hWnd);
 
 // Counts the timer messages this thread takes from its queue, by window and
