@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "note/note_window.h"
+#include "picture/load_bmp.h"
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
@@ -191,7 +192,6 @@ void ReportSave(bool noMemory, bool written) {
 // when it cannot be opened.
 FileHandle OpenDataFileToLoad(const std::string& dataPath, DWORD& error) {
     const DWORD start = GetTickCount();
-    HCURSOR before = nullptr;
     bool waiting = false;
     for (;;) {
         FileHandle file(CreateFileA(dataPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -199,11 +199,11 @@ FileHandle OpenDataFileToLoad(const std::string& dataPath, DWORD& error) {
         error = file ? ERROR_SUCCESS : GetLastError();
         const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
         if (!inUse || GetTickCount() - start >= kInUseWaitMs) {
-            if (waiting) SetCursor(before);
+            if (waiting) ShowWaitCursor(false);
             return file;
         }
         if (!waiting) {
-            before = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            ShowWaitCursor(true);
             waiting = true;
         }
         Sleep(kInUseRetryMs);
