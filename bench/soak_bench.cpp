@@ -267,6 +267,15 @@ void Session::Start() {
     sessionStart_ = GetTickCount();
     std::printf("soak: %zu notes loaded, %d operations%s%s\n", grid_.size(), operations_,
                 only_.empty() ? "" : ": only ", only_.c_str());
+    // Each shape of the pointer is loaded the first time it shows (a border's
+    // sizing arrows, the hourglass, the note's own pointer for moving) and
+    // kept for the rest of the run; they are all loaded before the first
+    // sample, so that a shape first met late in the session is not taken for
+    // growth.
+    for (LPCSTR shape : {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_UPARROW, IDC_SIZENWSE, IDC_SIZENESW,
+                         IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL, IDC_NO, IDC_HAND, IDC_APPSTARTING, IDC_HELP})
+        LoadCursorA(nullptr, shape);
+    LoadCursorA(hInst, "DEF1");
     first_ = soak::TakeSample(0);
     noise_.push_back(first_);
     soak::PrintSample("start", first_);

@@ -63,7 +63,8 @@ struct UserObjects {
     int total = 0;
     int windows = 0;
     int menus = 0;
-    int icons = 0;  // icons and cursors
+    int icons = 0;
+    int cursors = 0;
 };
 
 // The USER objects of this process, found the same way in the table of user
@@ -87,10 +88,10 @@ inline UserObjects CountUserObjects() {
         if (GetIconInfo(reinterpret_cast<HICON>(handle), &ii)) {
             if (ii.hbmMask) DeleteObject(ii.hbmMask);
             if (ii.hbmColor) DeleteObject(ii.hbmColor);
-            ++u.icons;
+            ++(ii.fIcon ? u.icons : u.cursors);
         }
     }
-    u.total = u.windows + u.menus + u.icons;
+    u.total = u.windows + u.menus + u.icons + u.cursors;
     return u;
 }
 
@@ -116,10 +117,10 @@ inline Sample TakeSample(int ops) {
 
 inline void PrintSample(const char* when, const Sample& s) {
     std::printf("%-6s %6d ops  private %8.2f MB  GDI %4d (bitmaps %d, brushes %d, fonts %d, pens %d, DCs %d, "
-                "regions %d, other %d)  USER %4d (windows %d, menus %d, icons %d)  GetGuiResources %lu/%lu\n",
+                "regions %d, other %d)  USER %4d (windows %d, menus %d, icons %d, cursors %d)  GetGuiResources %lu/%lu\n",
                 when, s.ops, s.privateBytes / 1048576.0, s.gdi.total, s.gdi.bitmaps, s.gdi.brushes, s.gdi.fonts,
                 s.gdi.pens, s.gdi.dcs, s.gdi.regions, s.gdi.other, s.user.total, s.user.windows, s.user.menus,
-                s.user.icons, s.guiGdi, s.guiUser);
+                s.user.icons, s.user.cursors, s.guiGdi, s.guiUser);
     std::fflush(stdout);
 }
 
