@@ -7,6 +7,7 @@
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 
@@ -73,7 +74,7 @@ bool OnSysCommand(HWND hWnd, WPARAM command) {
         ToggleAutoSave(hWnd);
         return true;
     case IDM_SETTINGS:
-        DialogBoxParamA(hInst, "CONFIG", hWnd, ConfigDialog, 0);
+        ui::RunDialog(ui::kConfigDialog, hWnd, ConfigDialog);
         return true;
     default:
         return false;

@@ -16,6 +16,7 @@
 
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -73,6 +74,7 @@ void RecordLayout(HWND hDlg) {
 }
 
 BOOL OnInitDialog(HWND hDlg) {
+    ui::ShowDialogTexts(hDlg, ui::kTextInputDialog);
     HWND edit = GetDlgItem(hDlg, IDC_TEXT);
     // Enter then starts a new line instead of pressing OK.
     SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_WANTRETURN);
@@ -211,7 +213,7 @@ void EditNoteText(HWND hWndNote) {
     const bool wasTopmost = (GetWindowLongA(hWndNote, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     SetWindowPos(hWndNote, HWND_NOTOPMOST, 0, 0, 0, 0, kShowKeepPlace);
 
-    DialogBoxParamA(hInst, "TEXTINPUT", hWndNote, TextInput, 0);
+    ui::RunDialog(ui::kTextInputDialog, hWndNote, TextInput);
 
     // The program may have ended while the dialog was open.
     if (!IsWindow(hWndNote)) return;
