@@ -9,6 +9,10 @@ dpi=${2:-96}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
+# Wine's menu builder would put menu folders and file types of its own into
+# the user's desktop while the prefix boots, which nothing of Tavimel's wants
+# and which uninstalling would leave behind.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
 if [ ! -f "$prefix/.tavimel-ready" ]; then
     echo "prefix: making the Wine prefix $prefix (about 20 seconds, once)"
