@@ -5,6 +5,7 @@
 
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "shell/running_copy.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
 #include "shell/ui_text.h"
@@ -106,6 +107,10 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         if (OnSysCommand(hWnd, wParam)) return 0;
+        break;
+    case WM_COPYDATA:
+        // Windows 3.1 has no such message.
+        if constexpr (!build::kWin16) return OnShowNotesRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
     default:
         break;
