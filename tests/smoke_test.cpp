@@ -12,3 +12,23 @@ TEST(Harness, ProgramFolderLoadsTheResourceModule) {
     EXPECT_NE(FindResourceA(hInst, "TEXTINPUT", MAKEINTRESOURCEA(5)), nullptr);
     EXPECT_NE(FindResourceA(hInst, "CONFIG", MAKEINTRESOURCEA(5)), nullptr);
 }
+
+// Wine draws the glyphs of caption buttons and of the system menu (the close
+// button's cross among them) in Marlett; without the font they show as
+// letters of another one.
+TEST(Prefix, HasTheMarlettFontForTheSystemsGlyphs) {
+    LOGFONTA lf{};
+    lf.lfHeight = -16;
+    lf.lfCharSet = SYMBOL_CHARSET;
+    lstrcpyA(lf.lfFaceName, "Marlett");
+    HFONT font = CreateFontIndirectA(&lf);
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    EXPECT_STREQ(face, "Marlett");
+}
