@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/app.h"
+#include "shell/scoped.h"
 #include "store/note_record.h"
 #include "tests/support/harness.h"
 
@@ -21,14 +22,11 @@ TEST(Prefix, HasTheMarlettFontForTheSystemsGlyphs) {
     lf.lfHeight = -16;
     lf.lfCharSet = SYMBOL_CHARSET;
     lstrcpyA(lf.lfFaceName, "Marlett");
-    HFONT font = CreateFontIndirectA(&lf);
-    ASSERT_NE(font, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    ScopedFont font(CreateFontIndirectA(&lf));
+    ASSERT_TRUE(font);
+    MemoryDC dc(nullptr);
+    SelectGuard select(dc.get(), font.get());
     char face[LF_FACESIZE] = {};
-    GetTextFaceA(dc, sizeof face, face);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(font);
+    GetTextFaceA(dc.get(), sizeof face, face);
     EXPECT_STREQ(face, "Marlett");
 }
