@@ -97,7 +97,9 @@ void ShowTemplateTextsInCodePage932(HWND hDlg, const char* templateName) {
         in.Skip(4 + 4 + 8 + 2);  // style, extended style, position and size, id
         in.NameOrText();  // class
         const std::wstring title = in.NameOrText();
-        in.Skip(in.Word());  // creation data
+        // Creation data: its size in bytes, the size's own word included.
+        const std::uint16_t extra = in.Word();
+        if (extra > 2) in.Skip(extra - 2u);
         if (in.ok() && !title.empty()) SetWindowTextA(control, CodePage932(title).c_str());
         control = GetWindow(control, GW_HWNDNEXT);
     }
