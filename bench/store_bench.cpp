@@ -215,12 +215,11 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     });
     std::string into(bytes.size(), '\0');
     const double plainRead = BestTime([] {}, [&] { PlainRead(plainPath, into, pieces); });
-    // What a load spends on windows alone: making, placing and showing them.
+    // What a load spends on windows alone: making and showing them.
     const double windows = BestTime(DestroyNotes, [&] {
         for (std::size_t i = 0; i < notes; ++i) {
             HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, 20, 20, 160, 80, nullptr,
                                         nullptr, hInst, nullptr);
-            SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
             CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
             ShowWindow(hWnd, SW_SHOW);
             InvalidateRect(hWnd, nullptr, FALSE);

@@ -4,7 +4,8 @@
 # with a persistent wineserver, printing what they measure. It uses the test
 # prefix of the build folder: do not run it while tests run in that folder.
 #
-# BUILD (default build) and DISPLAY_NUM (default 93) may be set.
+# BUILD (default build), DISPLAY_NUM (default 93) and BENCHES (a regular
+# expression: only the benchmarks whose names it matches) may be set.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
@@ -15,7 +16,10 @@ num=${DISPLAY_NUM:-93}
 "$root/scripts/setup.sh" || exit 1
 [ -f "$build/w32/build.ninja" ] || TAVIMEL_TESTS=OFF "$root/scripts/build.sh" w32 || exit 1
 names=()
-for src in "$root"/bench/*_bench.cpp; do names+=("$(basename "$src" .cpp)"); done
+for src in "$root"/bench/*_bench.cpp; do
+    name=$(basename "$src" .cpp)
+    [[ -z "${BENCHES:-}" || "$name" =~ $BENCHES ]] && names+=("$name")
+done
 [ ${#names[@]} -gt 0 ] || { echo "bench: no benchmark programs"; exit 0; }
 # A folder configured before bench/ existed learns of it here.
 cmake -S "$root" -B "$build/w32" >/dev/null || exit 1
