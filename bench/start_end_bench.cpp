@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,16 +199,88 @@ void PrintPair(const char* name, const Spread& real, const char* floorName, cons
     std::vector<double> ratios;
     for (std::size_t i = 0; i < real.all.size() && i < floor.all.size(); ++i) ratios.push_back(real.all[i] / floor.all[i]);
     std::sort(ratios.begin(), ratios.end());
-    std::printf("  %-18s %8.1f ms | %-46s %8.1f ms | rounds' ratios %.2f-%.2f, median %.2f\n", name, real.best * 1e3,
-                floorName, floor.best * 1e3, ratios.front(), ratios.back(), ratios[ratios.size() / 2]);
+    std::printf("  %-6s best %8.1f ms | %-44s best %8.1f ms | ratio of the rounds %.2f-%.2f, median %.2f\n", name,
+                real.best * 1e3, floorName, floor.best * 1e3, ratios.front(), ratios.back(), ratios[ratios.size() / 2]);
 }
 
 std::vector<std::string> summary;
 
+// The median of the rounds' ratios: each round measures the two side by
+// side, so a machine that others keep busy moves both alike.
+double MedianRatio(const Spread& real, const Spread& floor) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < real.all.size() && i < floor.all.size(); ++i) ratios.push_back(real.all[i] / floor.all[i]);
+    std::sort(ratios.begin(), ratios.end());
+    return ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
 void Summarise(const std::string& name, const Spread& real, const Spread& floor) {
     char line[160];
-    std::snprintf(line, sizeof line, "%s / floor %.2f", name.c_str(), real.best / floor.best);
+    std::snprintf(line, sizeof line, "%s / floor %.2f", name.c_str(), MedianRatio(real, floor));
     summary.push_back(line);
+}
+
+// The messages the notes' window procedure is sent and given while one load
+// runs: what the system and the program make of every note beyond its
+// creation. Some depend on the session (the mouse pointer over a new window
+// brings hit tests and cursor messages), so they show what a load met.
+std::map<UINT, int> messagesSeen;
+
+LRESULT CALLBACK CountSent(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) ++messagesSeen[reinterpret_cast<const CWPSTRUCT*>(lParam)->message];
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK CountPosted(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) ++messagesSeen[reinterpret_cast<const MSG*>(lParam)->message];
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+const char* MessageName(UINT msg) {
+    constexpr std::pair<UINT, const char*> kNames[] = {
+        {WM_CREATE, "CREATE"}, {WM_DESTROY, "DESTROY"}, {WM_MOVE, "MOVE"}, {WM_SIZE, "SIZE"},
+        {WM_ACTIVATE, "ACTIVATE"}, {WM_SETFOCUS, "SETFOCUS"}, {WM_KILLFOCUS, "KILLFOCUS"}, {WM_PAINT, "PAINT"},
+        {WM_ERASEBKGND, "ERASEBKGND"}, {WM_SHOWWINDOW, "SHOWWINDOW"}, {WM_ACTIVATEAPP, "ACTIVATEAPP"},
+        {WM_SETCURSOR, "SETCURSOR"}, {WM_MOUSEACTIVATE, "MOUSEACTIVATE"}, {WM_GETMINMAXINFO, "GETMINMAXINFO"},
+        {WM_WINDOWPOSCHANGING, "WINDOWPOSCHANGING"}, {WM_WINDOWPOSCHANGED, "WINDOWPOSCHANGED"},
+        {WM_NCCREATE, "NCCREATE"}, {WM_NCDESTROY, "NCDESTROY"}, {WM_NCCALCSIZE, "NCCALCSIZE"},
+        {WM_NCHITTEST, "NCHITTEST"}, {WM_NCPAINT, "NCPAINT"}, {WM_NCACTIVATE, "NCACTIVATE"},
+        {WM_MOUSEMOVE, "MOUSEMOVE"}, {WM_NCMOUSEMOVE, "NCMOUSEMOVE"}, {WM_GETICON, "GETICON"},
+        {WM_TIMER, "TIMER"}, {WM_SYNCPAINT, "SYNCPAINT"}, {WM_IME_SETCONTEXT, "IME_SETCONTEXT"},
+        {WM_IME_NOTIFY, "IME_NOTIFY"}, {WM_CHILDACTIVATE, "CHILDACTIVATE"}, {WM_GETTEXT, "GETTEXT"},
+        {WM_STYLECHANGING, "STYLECHANGING"}, {WM_STYLECHANGED, "STYLECHANGED"}, {WM_MOUSELEAVE, "MOUSELEAVE"},
+    };
+    for (const auto& [id, name] : kNames)
+        if (id == msg) return name;
+    return nullptr;
+}
+
+// Counts the messages of `run` and prints them per note, the most first.
+void PrintMessagesOf(const char* what, int count, const std::function<void()>& run) {
+    messagesSeen.clear();
+    HHOOK sent = SetWindowsHookExA(WH_CALLWNDPROC, CountSent, nullptr, GetCurrentThreadId());
+    HHOOK posted = SetWindowsHookExA(WH_GETMESSAGE, CountPosted, nullptr, GetCurrentThreadId());
+    run();
+    UnhookWindowsHookEx(posted);
+    UnhookWindowsHookEx(sent);
+    std::vector<std::pair<int, UINT>> byCount;
+    int all = 0;
+    for (const auto& [msg, n] : messagesSeen) {
+        byCount.push_back({n, msg});
+        all += n;
+    }
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::printf("  messages of %s, per note: %.2f;", what, static_cast<double>(all) / count);
+    for (const auto& [n, msg] : byCount) {
+        const char* name = MessageName(msg);
+        if (name)
+            std::printf(" %s %.2f", name, static_cast<double>(n) / count);
+        else
+            std::printf(" 0x%04X %.2f", msg, static_cast<double>(n) / count);
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    std::printf("\n  (the mouse pointer at %ld, %ld)\n", cursor.x, cursor.y);
 }
 
 void MeasureLoad(int count) {
@@ -219,8 +292,13 @@ void MeasureLoad(int count) {
     std::string into(file.size(), '\0');
     Spread load, windows, read, floor;
     for (int round = 0; round < kRounds; ++round) {
-        load.add(Timed([] { LoadNotes(hWndMain); }));
-        DestroyNotes();
+        // Every other round measures the floor first, so that neither gains
+        // from what the other leaves.
+        const auto real = [&] {
+            load.add(Timed([] { LoadNotes(hWndMain); }));
+            DestroyNotes();
+        };
+        if (round % 2 == 0) real();
         const double r = Timed([&] { PlainRead(dataPath, into, pieces); });
         std::vector<HWND> made;
         const double w = Timed([&] { made = MakePlainWindows(notes, hWndMain); });
@@ -229,11 +307,17 @@ void MeasureLoad(int count) {
         read.add(r);
         windows.add(w);
         floor.add(r + w);
+        if (round % 2 == 1) real();
     }
     std::printf("load of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
     PrintPair("load", load, "floor: plain reads + the same plain windows", floor);
-    std::printf("  %-18s %8s    | of the floor, the windows %8.1f ms, the reads %.1f ms\n", "", "", windows.best * 1e3,
+    std::printf("  %-18s %8s      | of the floor, the windows %8.1f ms, the reads %.1f ms\n", "", "", windows.best * 1e3,
                 read.best * 1e3);
+    PrintMessagesOf("the load and the paints after it", count, [] {
+        LoadNotes(hWndMain);
+        Pump();
+    });
+    DestroyNotes();
     Summarise("load " + std::to_string(count) + " notes", load, floor);
 }
 
@@ -243,21 +327,25 @@ void MeasureEndAndSave(int count) {
     const std::string dataPath = PathNextToProgram(kDataFileName);
     const std::string plainPath = PathNextToProgram("plain.bin");
     const auto pieces = PiecesOf(notes);
-    Spread end, endFloor, save, saveFloor, destroyFloor;
+    Spread end, endFloor, save, saveFloor, destroyFloor, setting;
     for (int round = 0; round < kRounds; ++round) {
         // The program's own end: its main window closed with its notes loaded.
-        WriteWholeFile(dataPath, file);
-        if (!CreateMainWindow(hInst)) return;
-        Pump();
-        save.add(Timed([] { SaveNotes(); }));
-        end.add(Timed([] {
-            SendMessageA(hWndMain, WM_CLOSE, 0, 0);
-            RunUntilQuit();
-        }));
-        if (hNoteMenu) DestroyMenu(hNoteMenu);
-        hNoteMenu = nullptr;
-        hWndMain = nullptr;
-
+        const auto real = [&] {
+            WriteWholeFile(dataPath, file);
+            if (!CreateMainWindow(hInst)) return;
+            Pump();
+            save.add(Timed([] { SaveNotes(); }));
+            end.add(Timed([] {
+                SendMessageA(hWndMain, WM_CLOSE, 0, 0);
+                RunUntilQuit();
+            }));
+            if (hNoteMenu) DestroyMenu(hNoteMenu);
+            hNoteMenu = nullptr;
+            hWndMain = nullptr;
+        };
+        if (round % 2 == 0) real();
+        // What every save writes besides the notes, which the floor does not.
+        setting.add(Timed([] { WriteAutoSaveSetting(); }));
         const double s = Timed([&] { PlainReplace(plainPath, file, pieces); });
         HWND owner = MakePlainOwner();
         std::vector<HWND> made = MakePlainWindows(notes, owner);
@@ -271,11 +359,25 @@ void MeasureEndAndSave(int count) {
         saveFloor.add(s);
         destroyFloor.add(d);
         endFloor.add(s + d);
+        if (round % 2 == 1) real();
     }
     std::printf("end and save of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
     PrintPair("end", end, "floor: the save's floor + the plain windows", endFloor);
-    std::printf("  %-18s %8s    | of the floor, destroying the windows %.1f ms\n", "", "", destroyFloor.best * 1e3);
+    std::printf("  %-18s %8s      | of the floor, destroying the windows %.1f ms\n", "", "", destroyFloor.best * 1e3);
     PrintPair("save", save, "floor: plain write + flush, link, renames", saveFloor);
+    std::printf("  %-18s %8s      | of the save, the settings file's AutoSave alone %.1f ms\n", "", "",
+                setting.best * 1e3);
+    WriteWholeFile(dataPath, file);
+    if (CreateMainWindow(hInst)) {
+        Pump();
+        PrintMessagesOf("the end", count, [] {
+            SendMessageA(hWndMain, WM_CLOSE, 0, 0);
+            RunUntilQuit();
+        });
+        if (hNoteMenu) DestroyMenu(hNoteMenu);
+        hNoteMenu = nullptr;
+        hWndMain = nullptr;
+    }
     Summarise("end " + std::to_string(count) + " notes", end, endFloor);
     Summarise("save " + std::to_string(count) + " notes", save, saveFloor);
     for (const char* name : {"", ".bak", ".tmp", ".bkt"}) DeleteFileA((plainPath + name).c_str());
@@ -314,6 +416,12 @@ void MeasureRecords() {
     summary.push_back(line);
     std::snprintf(line, sizeof line, "append record 5000 notes / 5 notes %.2f", perAppend[1] / perAppend[0]);
     summary.push_back(line);
+}
+
+BOOL CALLBACK CountWindow(HWND hWnd, LPARAM counts) {
+    ++reinterpret_cast<int*>(counts)[0];
+    if (IsWindowVisible(hWnd)) ++reinterpret_cast<int*>(counts)[1];
+    return TRUE;
 }
 
 // Copies this program into a fresh scratch folder, runs the copy there, and
@@ -361,6 +469,11 @@ int main(int argc, char** argv) {
     plain.lpszClassName = kPlainClass;
     if (!RegisterClassA(&plain)) return 1;
 
+    // What the session holds before this program makes a window: the
+    // top-level windows of other programs, which stay stacked beside the notes.
+    int counts[2] = {0, 0};
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(counts));
+    std::printf("the session holds %d top-level windows of other programs, %d of them shown\n", counts[0], counts[1]);
     // The main window the loads give their notes to, as at a start.
     WriteWholeFile(PathNextToProgram(kDataFileName), "");
     if (!CreateMainWindow(hInst)) return 1;
