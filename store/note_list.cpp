@@ -15,8 +15,9 @@ HGLOBAL hNoteFirst = nullptr;
 namespace {
 
 HGLOBAL hNoteLast = nullptr;
-// Every record whose window exists. A record made without a window (one that
-// could not be made while loading) is in the list only, and found by a walk.
+// The record of every window that has one. A record made without a window
+// (one that could not be made while loading) is in the list only, and is
+// found by a walk.
 std::unordered_map<HWND, HGLOBAL> recordOfWindow;
 
 HGLOBAL WalkForRecord(HWND hWnd) {
@@ -89,10 +90,11 @@ HGLOBAL CreateNoteRecord(HWND hWnd, HANDLE hContent, int nKind) {
         rec->crBack = kDefaultBack;
         GetNoteClientRect(hWnd, rec->rcExtent);
     }
+    // A window has one record: a second one made for it would not be found.
+    bool indexed = false;
     if (hWnd) {
         try {
-            // A window has one record: a second one for it would not be found.
-            recordOfWindow.emplace(hWnd, block.get());
+            indexed = recordOfWindow.emplace(hWnd, block.get()).second;
         } catch (...) {
             return nullptr;
         }
@@ -100,7 +102,7 @@ HGLOBAL CreateNoteRecord(HWND hWnd, HANDLE hContent, int nKind) {
     if (hNoteLast) {
         GlobalLockGuard<NoteRecord> last(hNoteLast);
         if (!last) {
-            if (hWnd) recordOfWindow.erase(hWnd);
+            if (indexed) recordOfWindow.erase(hWnd);
             return nullptr;
         }
         last->hNext = block.get();
