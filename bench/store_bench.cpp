@@ -215,12 +215,19 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     });
     std::string into(bytes.size(), '\0');
     const double plainRead = BestTime([] {}, [&] { PlainRead(plainPath, into, pieces); });
-    // What a load spends on windows alone: making, placing and showing them.
+    // What a load spends on windows alone: making and showing them where
+    // the stored notes lie, as the load does.
+    std::vector<RECT> places;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].size != sizeof(NoteFileHeader)) continue;
+        NoteFileHeader h;
+        std::memcpy(&h, bytes.data() + pieces[i].offset, sizeof h);
+        places.push_back({h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]});
+    }
     const double windows = BestTime(DestroyNotes, [&] {
-        for (std::size_t i = 0; i < notes; ++i) {
-            HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, 20, 20, 160, 80, nullptr,
-                                        nullptr, hInst, nullptr);
-            SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        for (const RECT& r : places) {
+            HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, hInst, nullptr);
             CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
             ShowWindow(hWnd, SW_SHOW);
             InvalidateRect(hWnd, nullptr, FALSE);

@@ -256,11 +256,11 @@ bool LoadNote(LoadState& load, const NoteFileHeader& h) {
     // Corners given in reverse, or farther apart than a window can be: the
     // window gets what it can take, and the record keeps the stored corners.
     const bool takesCorners = HeldNoteExtent(width) == width && HeldNoteExtent(height) == height;
-    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, HeldNoteExtent(width),
-                                HeldNoteExtent(height), load.hWndOwner, nullptr, hInst, nullptr);
-    if (hWnd)
-        SetWindowPos(hWnd, h.bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    // An always-on-top note is made in the topmost band, and an ordinary one
+    // is made where it belongs, at the top of the others: no later call
+    // needs to place it.
+    HWND hWnd = CreateWindowExA(h.bTopmost ? WS_EX_TOPMOST : 0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y,
+                                HeldNoteExtent(width), HeldNoteExtent(height), load.hWndOwner, nullptr, hInst, nullptr);
 
     // A note whose window could not be made keeps its record, so that it is
     // saved again and comes back at a later start.

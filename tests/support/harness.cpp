@@ -162,15 +162,18 @@ ProgramFolder::~ProgramFolder() {
         if (hWndMain) KillTimer(hWndMain, id);
     if (hWndMain && IsWindow(hWndMain)) DestroyWindow(hWndMain);
     DestroyThreadNotes();
-    // Records whose window never existed are freed here too.
+    // Records whose window never existed, or that a test made for a window
+    // of its own, go here too: through the list's own removal, which keeps
+    // the list's index in step.
     while (hNoteFirst) {
-        HGLOBAL h = hNoteFirst;
+        const HGLOBAL h = hNoteFirst;
+        HWND hWnd = nullptr;
         {
             GlobalLockGuard<NoteRecord> rec(h);
-            hNoteFirst = rec ? rec->hNext : nullptr;
-            if (rec) ReleaseNoteContent(rec->nKind, rec->hContent);
+            if (rec) hWnd = rec->hWnd;
         }
-        GlobalFree(h);
+        RemoveNoteRecord(hWnd);
+        if (hNoteFirst == h) break;
     }
     Pump(0);
     hWndMain = nullptr;
