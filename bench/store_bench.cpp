@@ -19,6 +19,7 @@
 #include "note/note_window.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "store/chunked_io.h"
 #include "store/data_file.h"
 #include "picture/packed_dib.h"
 #include "store/note_record.h"

@@ -80,7 +80,7 @@ void NewNoteAtMenu(HWND hWnd) {
 void ExitProgram() {
     // As when the main window is closed: no auto save runs into the last one.
     StopSecondsTimer(hWndMain, IDT_AUTOSAVE);
-    SaveNotes();
+    SaveNotesForTheEnd();
     // The notes are owned by the main window and go with it.
     DestroyWindow(hWndMain);
 }

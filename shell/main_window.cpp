@@ -39,7 +39,7 @@ void ToggleAutoSave(HWND hWnd) {
 void SaveAndEnd(HWND hWnd) {
     StopSecondsTimer(hWnd, IDT_AUTOSAVE);
     // The notes go with the main window, so they are saved first.
-    SaveNotes();
+    SaveNotesForTheEnd();
     DestroyWindow(hWnd);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using store_test::kCannotRead;
 using store_test::kCannotWrite;
-using store_test::kNotAllRead;
+using store_test::NotAllRead;
 
 const char kAutoSaveEverySecond[] = "[Config]\r\nAutoSave=1\r\nSaveTime=1\r\nWaitTime=30\r\n";
 
@@ -150,7 +150,7 @@ TEST(ProgramDataFileDamaged, FileWithARecordCutShortIsKeptAsFoundThroughTheRunsS
     ChildProcess program(copy.exe(), TempRoot());
     ASSERT_TRUE(program.started());
     const Box box = WaitForBox(program, 10000);
-    ExpectProgramsOwnBox(box, kNotAllRead);
+    ExpectProgramsOwnBox(box, NotAllRead());
     ASSERT_NE(box.hWnd, nullptr);
     // Kept before any save can run.
     EXPECT_EQ(ReadFileBytes(copy.file(kBackupFileName)), found);
