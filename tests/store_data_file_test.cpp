@@ -291,6 +291,49 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
     }
 }
 
+TEST(StoreDataFile, DamagedFileThatCannotBeKeptIsNotReplacedUntilItIs) {
+    ProgramFolder folder;
+    StoredNote a;
+    a.rect[0] = 10, a.rect[1] = 10, a.rect[2] = 110, a.rect[3] = 50;
+    a.content = Text("A");
+    StoredNote cut = a;
+    cut.rect[0] = 200, cut.rect[2] = 300;
+    cut.content = "0123456789";
+    const std::string found = Stored(a) + Stored(cut).substr(0, 84 + 3);
+    const std::string previous = Stored(a);
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), found));
+    ASSERT_TRUE(WriteFileBytes(folder.file(kBackupFileName), previous));
+    // The working name of the copy is a folder with a file in it.
+    const std::string inTheWay = folder.file("Tavimel.Kpt");
+    ASSERT_TRUE(CreateDirectoryA(inTheWay.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(inTheWay + "\\inside", "x"));
+
+    MessageBoxCatcher catcher;
+    EXPECT_TRUE(LoadNotes(hWndMain));
+    EXPECT_EQ(catcher.texts(), std::vector<std::string>{kFoundNotKept});
+    EXPECT_EQ(Records().size(), 2u);
+    // The copy is tried again at each save, and fails again: the run's
+    // notes are kept beside the file as found, which stays.
+    SaveNotes();
+    SaveNotes();
+    EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == found);
+    const std::string kept = ReadFileBytes(folder.file(kKeptSaveName));
+    EXPECT_EQ(HeadersOf(kept).size(), 2u);
+    EXPECT_EQ(catcher.texts(), (std::vector<std::string>{kFoundNotKept, kSaveKept}));
+    EXPECT_FALSE(FileExists(folder.file(kFirstFoundName)));
+
+    // Once the copy can be made, the save keeps the file first and then
+    // replaces it; Tavimel.Bak stays the save before the damaged one.
+    ASSERT_TRUE(DeleteFileA((inTheWay + "\\inside").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(inTheWay.c_str()));
+    SaveNotes();
+    EXPECT_TRUE(ReadFileBytes(folder.file(kFirstFoundName)) == found);
+    EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == kept);
+    EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+    EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == previous);
+    EXPECT_EQ(catcher.texts().size(), 2u);
+}
+
 TEST(StoreDataFile, PictureThatCannotBeMadeIntoABitmapKeepsItsNoteAndItsBytes) {
     ProgramFolder folder;
     StoredNote text;
