@@ -41,6 +41,11 @@ FileHandle OpenFileShared(const std::string& path) {
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
 }
 
+FileHandle OpenFolderToQuery(const std::string& path) {
+    return FileHandle(Create(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+}
+
 DWORD FileAttributesAt(const std::string& path) {
     if constexpr (build::kWin16)
         return GetFileAttributesA(path.c_str());

@@ -22,6 +22,9 @@ FileHandle OpenFileToRead(const std::string& path);
 // every other program may open, write and delete meanwhile.
 FileHandle OpenFileShared(const std::string& path);
 
+// A folder opened for asking after its identity.
+FileHandle OpenFolderToQuery(const std::string& path);
+
 // The file's attributes; INVALID_FILE_ATTRIBUTES (with the error set) when
 // there is none.
 DWORD FileAttributesAt(const std::string& path);
