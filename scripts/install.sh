@@ -109,7 +109,7 @@ do_uninstall() {
     rm -rf "$dest$libdir"
     rm -rf "$tavimel_prefix"
     rmdir "$tavimel_state" 2>/dev/null || true
-    rm -f "$tavimel_home/Tavimel.exe" "$tavimel_home/.Tavimel.exe.new"
+    rm -f "$tavimel_home/Tavimel.exe" "$tavimel_home/.Tavimel.exe.new" "$tavimel_home/Tavimel.Lck"
     echo "uninstall: Tavimel is removed; its notes stay in $tavimel_home"
 }
 
