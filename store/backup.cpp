@@ -8,7 +8,6 @@
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "store/chunked_io.h"
-#include "store/data_file.h"
 #include "store/file_ops.h"
 
 namespace {
@@ -65,11 +64,10 @@ bool MakeCopy(const std::string& from, HANDLE hFrom, const std::string& temp) {
 
 // Tavimel.Bak from the data file.
 bool CopyToBackup(const std::string& dataPath) {
-    const std::string backup = PathNextToProgram(kBackupFileName);
-    if (backup.empty()) return false;
+    const std::string backup = SiblingPath(dataPath, kBackupFileName);
     for (const char* name : kBackupTempNames) {
-        const std::string temp = PathNextToProgram(name);
-        if (temp.empty() || !RemoveFileAt(temp)) continue;
+        const std::string temp = SiblingPath(dataPath, name);
+        if (!RemoveFileAt(temp)) continue;
         // A folder in the backup's place, if empty, is cleared; one with
         // files in it makes the backup fail.
         const DWORD attributes = FileAttributesAt(backup);
@@ -82,24 +80,23 @@ bool CopyToBackup(const std::string& dataPath) {
     return false;
 }
 
-// The first free kept name, without the folder; empty when all are taken.
+// The first free kept name beside the file found, without the folder; empty
+// when all are taken.
 std::string FreeFoundName() {
     for (int n = 1; n <= kFoundFileLimit; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "%s%03d", kFoundFilePrefix, n);
-        const std::string path = PathNextToProgram(name);
-        if (path.empty()) return {};
-        if (IsAbsent(path)) return name;
+        if (IsAbsent(SiblingPath(found.path, name))) return name;
     }
     return {};
 }
 
 // The file as found under a free kept name; gives the name, or empty.
 std::string CopyFoundFile(HANDLE hFrom) {
-    const std::string temp = PathNextToProgram(kFoundTempName);
+    const std::string temp = SiblingPath(found.path, kFoundTempName);
     const std::string name = FreeFoundName();
-    if (temp.empty() || name.empty()) return {};
-    if (MakeCopy(found.path, hFrom, temp) && RenameToFreeName(temp, PathNextToProgram(name.c_str()))) return name;
+    if (name.empty()) return {};
+    if (MakeCopy(found.path, hFrom, temp) && RenameToFreeName(temp, SiblingPath(found.path, name.c_str()))) return name;
     RemoveFileAt(temp);
     return {};
 }

@@ -92,13 +92,15 @@ enum class Saved {
     kInPlace,  // the data file is the new save
 };
 
-// The names a save goes through, next to the program.
+// The names a save goes through, next to the program; or, when the data
+// file is a symbolic link, next to the file it points to, so that the save
+// writes there and the link stays.
 struct SavePaths {
-    std::string data = PathNextToProgram(kDataFileName);
-    std::string temp = PathNextToProgram(kTempFileName);
-    std::string kept = PathNextToProgram(kKeptSaveName);
-    std::string earlier = PathNextToProgram(kEarlierKeptSaveName);
-    bool ok() const { return !data.empty() && !temp.empty() && !kept.empty() && !earlier.empty(); }
+    std::string data = FinalPathOf(PathNextToProgram(kDataFileName));
+    std::string temp = SiblingPath(data, kTempFileName);
+    std::string kept = SiblingPath(data, kKeptSaveName);
+    std::string earlier = SiblingPath(data, kEarlierKeptSaveName);
+    bool ok() const { return !data.empty(); }
 };
 
 bool IsFileThere(const std::string& path) {

@@ -91,6 +91,47 @@ bool ReplaceByRename(const std::string& from, const std::string& to) {
     }
 }
 
+namespace {
+
+constexpr wchar_t kLongPrefix[] = L"\\\\?\\";
+constexpr std::size_t kLongPrefixLength = 4;
+
+std::wstring WithoutLongPrefix(const std::wstring& path) {
+    return path.compare(0, kLongPrefixLength, kLongPrefix) == 0 ? path.substr(kLongPrefixLength) : path;
+}
+
+}  // namespace
+
+std::string FinalPathOf(const std::string& path) {
+    if constexpr (build::kWin16) {
+        return path;
+    } else {
+        const std::wstring wide = WidePath(path);
+        // No access at all: a file another program holds is followed too.
+        FileHandle file(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file) return path;
+        std::wstring final(32768, L'\0');
+        const DWORD n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0 || n >= final.size() || final.compare(0, kLongPrefixLength + 4, L"\\\\?\\UNC") == 0) return path;
+        final.resize(n);
+        final = WithoutLongPrefix(final);
+        const std::wstring own = WithoutLongPrefix(wide);
+        // The same path, perhaps in other letters: no link on the way.
+        if (CompareStringOrdinal(final.c_str(), static_cast<int>(final.size()), own.c_str(), static_cast<int>(own.size()),
+                                 TRUE) == CSTR_EQUAL)
+            return path;
+        if (final.size() >= MAX_PATH - 12) final = kLongPrefix + final;
+        return NarrowPath(final.c_str(), static_cast<int>(final.size()));
+    }
+}
+
+std::string SiblingPath(const std::string& path, const char* name) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+}
+
 bool LinkSecondName(const std::string& existing, const std::string& link) {
     if constexpr (build::kHardLinks)
         return CreateHardLinkW(WidePath(link).c_str(), WidePath(existing).c_str(), nullptr) != 0;

@@ -43,6 +43,13 @@ bool ReplaceByRename(const std::string& from, const std::string& to);
 // links (never on the 16-bit platform).
 bool LinkSecondName(const std::string& existing, const std::string& link);
 
+// The file's own path once every symbolic link on the way is followed; the
+// path itself when it names no link (or nothing), and always on the 16-bit
+// platform, which has no links.
+std::string FinalPathOf(const std::string& path);
+// The path of the file `name` in the folder of the file at `path`.
+std::string SiblingPath(const std::string& path, const char* name);
+
 // The path as the wide calls take it (Win32 only).
 std::wstring WidePath(const std::string& path);
 // A wide path in the program's own form (Win32 only).

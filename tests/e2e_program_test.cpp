@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +184,30 @@ TEST(ProgramInstances, ASecondStartThroughADriveMappedAfterTheFirstReturnsAtOnce
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(first.Wait(10000), 0u);
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
+}
+
+TEST(ProgramDataFileLink, SavesWhereTheLinkPointsAndKeepsTheLink) {
+    if (build::kWin16) GTEST_SKIP() << "the 16-bit platform has no symbolic links";
+    const std::string data = DataFile(kTwoNotes);
+    ProgramCopy copy("", "");
+    TempDir synced;
+    const std::string target = synced.file("notes.dat");
+    ASSERT_TRUE(WriteFileBytes(target, data));
+    TempDir scratch;
+    UnixLink link(scratch, UnixPath(target), UnixPath(copy.file(kDataFileName)));
+    ASSERT_TRUE(link.made());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ChildProcess program(copy.exe(), TempRoot());
+        HWND main = WaitForProgram(program, kTwoNotes.size(), copy.file(kDataFileName));
+        ASSERT_NE(main, nullptr);
+        // Spoilt, so that only a save through the link makes it whole again.
+        ASSERT_TRUE(WriteFileBytes(target, "spoilt"));
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.Wait(10000), 0u);
+        EXPECT_EQ(ReadFileBytes(target), data) << "the link's target was not written";
+        EXPECT_TRUE(RunShell(scratch, "test -L '" + UnixPath(copy.file(kDataFileName)) + "'")) << "the link is gone";
+    }
 }
 
 TEST(ProgramInstances, CopiesInTwoFoldersRunSideBySide) {
