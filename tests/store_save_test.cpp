@@ -265,3 +265,44 @@ TEST(StoreSave, BackupThatCannotBeMadeIsSteppedAroundOrSaidOnce) {
         EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
     }
 }
+
+TEST(StoreSave, StartTakesTheNewestWholeSaveByItsName) {
+    // The data file, and a kept save newer than it under each kept name; the
+    // earlier kept name is left only by the 16-bit program's save, for a
+    // moment, and is older than the kept name.
+    const struct {
+        const char* name;
+        std::vector<const char*> kept;  // newest first
+    } cases[] = {
+        {"a kept save", {kKeptSaveName}},
+        {"an earlier kept save", {kEarlierKeptSaveName}},
+        {"both", {kKeptSaveName, kEarlierKeptSaveName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        std::size_t notes = 1;
+        MakeTextNote(50, 50, 120, 40, Text("data file"));
+        SaveNotes();
+        const std::string data = ReadFileBytes(DataFile(folder));
+        // Each name holds one note more than the one older than it.
+        std::vector<std::string> saves;
+        for (auto name = c.kept.rbegin(); name != c.kept.rend(); ++name) {
+            MakeTextNote(50 + 150 * static_cast<int>(notes++), 50, 120, 40, Text(*name));
+            SaveNotes();
+            saves.push_back(ReadFileBytes(DataFile(folder)));
+        }
+        for (std::size_t i = 0; i < saves.size(); ++i)
+            ASSERT_TRUE(WriteFileBytes(folder.file(c.kept[c.kept.size() - 1 - i]), saves[i]));
+        ASSERT_TRUE(WriteFileBytes(DataFile(folder), data));
+        const std::string newest = saves.back();
+        MessageBoxCatcher catcher;
+        EXPECT_EQ(ReloadedRecords().size(), notes);
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{KeptSaveTaken(c.kept.front())});
+        // Its first save puts it in place, and no kept name is left.
+        SaveNotes();
+        EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == newest);
+        EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+        EXPECT_FALSE(FileExists(folder.file(kEarlierKeptSaveName)));
+    }
+}
