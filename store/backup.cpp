@@ -12,8 +12,7 @@
 
 namespace {
 
-// Working names, 8.3 as the 16-bit platform needs. A leftover that cannot be
-// cleared (a folder with files in it) is stepped around with the second.
+// Working names, 8.3 as the 16-bit platform needs.
 constexpr const char* kBackupTempNames[] = {"Tavimel.Bkt", "Tavimel.Bk2"};
 constexpr char kFoundTempName[] = "Tavimel.Kpt";
 constexpr DWORD kCopyPiece = 32768;
@@ -51,31 +50,41 @@ bool CopyThrough(HANDLE hFrom, const std::string& to) {
 }
 
 // The copy of the file at `from` (through `hFrom` when given) under the
-// working name `temp`: a second name where the platform has hard links (a
-// save only ever replaces the data file's name, never its bytes), a copy
-// where it has not.
-bool MakeCopy(const std::string& from, HANDLE hFrom, const std::string& temp) {
+// working name `temp`, then renamed to `to`. Where the platform has hard
+// links and `mayLink` allows, the copy is a second name of the file (a save
+// only ever replaces the data file's name, never its bytes); a file another
+// program holds cannot be renamed by any of its names under Wine, and is
+// copied then.
+bool CopyAs(const std::string& from, HANDLE hFrom, const std::string& temp, const std::string& to,
+            bool (*rename)(const std::string&, const std::string&), bool mayLink) {
     if (!RemoveFileAt(temp)) return false;  // left by a run that was cut short
-    if (hFrom) return CopyThrough(hFrom, temp);
-    if (LinkSecondName(from, temp)) return true;
+    if (hFrom) return CopyThrough(hFrom, temp) && rename(temp, to);
+    if (mayLink && LinkSecondName(from, temp)) {
+        if (rename(temp, to)) return true;
+        // A name of a held file may not go either: it stays in the way.
+        if (!RemoveFileAt(temp)) return false;
+    }
     FileHandle file = OpenFileToRead(from);
-    return file && CopyThrough(file.get(), temp);
+    return file && CopyThrough(file.get(), temp) && rename(temp, to);
 }
 
-// Tavimel.Bak from the data file.
+// Tavimel.Bak from the data file. A working name that cannot be cleared (a
+// folder with files in it, or a second name of a held data file that a
+// save before this one left) is stepped around; after the second kind, the
+// backup is a copy.
 bool CopyToBackup(const std::string& dataPath) {
     const std::string backup = SiblingPath(dataPath, kBackupFileName);
+    // A folder in the backup's place, if empty, is cleared; one with files
+    // in it makes the backup fail.
+    const DWORD attributes = FileAttributesAt(backup);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveFileAt(backup))
+        return false;
+    bool mayLink = true;
     for (const char* name : kBackupTempNames) {
         const std::string temp = SiblingPath(dataPath, name);
-        if (!RemoveFileAt(temp)) continue;
-        // A folder in the backup's place, if empty, is cleared; one with
-        // files in it makes the backup fail.
-        const DWORD attributes = FileAttributesAt(backup);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveFileAt(backup))
-            return false;
-        if (MakeCopy(dataPath, nullptr, temp) && ReplaceByRename(temp, backup)) return true;
+        if (CopyAs(dataPath, nullptr, temp, backup, ReplaceByRename, mayLink)) return true;
         RemoveFileAt(temp);
-        return false;
+        mayLink = false;
     }
     return false;
 }
@@ -96,7 +105,7 @@ std::string CopyFoundFile(HANDLE hFrom) {
     const std::string temp = SiblingPath(found.path, kFoundTempName);
     const std::string name = FreeFoundName();
     if (name.empty()) return {};
-    if (MakeCopy(found.path, hFrom, temp) && RenameToFreeName(temp, SiblingPath(found.path, name.c_str()))) return name;
+    if (CopyAs(found.path, hFrom, temp, SiblingPath(found.path, name.c_str()), RenameToFreeName, false)) return name;
     RemoveFileAt(temp);
     return {};
 }

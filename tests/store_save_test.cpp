@@ -181,6 +181,7 @@ TEST(StoreSave, SaveThatCannotReplaceTheDataFileIsKeptWholeUntilItCan) {
         SaveNotes();
         EXPECT_EQ(catcher.texts(), std::vector<std::string>{kSaveKept});
         EXPECT_EQ(ReadFileBytes(folder.file(kKeptSaveName)).size(), 2 * 84u + 6u + 7u);
+        EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == old) << "no backup of the held file";
         // Told once: the next save, which cannot replace the file either,
         // keeps its newer notes under the same name without a word.
         MakeTextNote(450, 50, 120, 40, Text("third"));
@@ -226,6 +227,46 @@ TEST(StoreSave, SaveAtTheEndThatCannotReplaceTheDataFileSaysWhereTheNotesAreOnce
         EXPECT_TRUE(catcher.texts().empty());
     }
     CloseHandle(held);
+}
+
+namespace {
+
+// Another program that lets the data file go once the save has made its
+// backup, which it does just before it first tries to replace the file.
+struct LetGoAfterTheBackup {
+    HANDLE held;
+    std::string backup;
+    HANDLE saved;  // set when the save is over, backup or none
+};
+
+DWORD WINAPI LetGo(LPVOID param) {
+    auto* holder = static_cast<LetGoAfterTheBackup*>(param);
+    while (!FileExists(holder->backup) && WaitForSingleObject(holder->saved, 1) == WAIT_TIMEOUT) {
+    }
+    CloseHandle(holder->held);
+    return 0;
+}
+
+}  // namespace
+
+TEST(StoreSave, SaveAtTheEndTriesAgainWhileTheDataFileIsHeld) {
+    ProgramFolder folder;
+    MakeTextNote(50, 50, 120, 40, Text("first"));
+    SaveNotes();
+    MakeTextNote(250, 50, 120, 40, Text("second"));
+    LetGoAfterTheBackup holder{Hold(DataFile(folder), FILE_SHARE_READ), folder.file(kBackupFileName),
+                               CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    ASSERT_NE(holder.held, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(nullptr, 0, LetGo, &holder, 0, nullptr);
+    MessageBoxCatcher catcher;
+    SaveNotesForTheEnd();
+    SetEvent(holder.saved);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(holder.saved);
+    EXPECT_TRUE(catcher.texts().empty());
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)).size(), 2 * 84u + 6u + 7u) << "the notes are not in place";
+    EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
 }
 
 TEST(StoreSave, BackupThatCannotBeMadeIsSteppedAroundOrSaidOnce) {
