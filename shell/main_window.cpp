@@ -64,7 +64,7 @@ void DestroyOwnedNotes(HWND hWndOwner) {
 void SaveAndEnd(HWND hWnd) {
     StopSecondsTimer(hWnd, IDT_AUTOSAVE);
     // The notes go with the main window, so they are saved first.
-    SaveNotes();
+    SaveNotesForTheEnd();
     DestroyOwnedNotes(hWnd);
     DestroyWindow(hWnd);
 }

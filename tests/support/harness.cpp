@@ -464,6 +464,16 @@ ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir
     }
 }
 
+ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& workingDir) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si, &pi_)) {
+        pi_ = {};
+        std::fprintf(stderr, "start of %ls failed (error %lu)\n", exe.c_str(), GetLastError());
+    }
+}
+
 ChildProcess::~ChildProcess() {
     if (!pi_.hProcess) return;
     if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
