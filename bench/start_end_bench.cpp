@@ -27,6 +27,7 @@
 #include "shell/app.h"
 #include "shell/main_window.h"
 #include "shell/scoped.h"
+#include "store/chunked_io.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 
