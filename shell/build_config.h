@@ -48,7 +48,12 @@ inline constexpr unsigned kOpenFileNameSize =
     offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
 inline constexpr unsigned kChooseColorSize16 = sizeof(win16::ChooseColor);
 inline constexpr unsigned kOpenFileNameSize16 = sizeof(win16::OpenFileName);
+#ifdef _WIN32
 static_assert(sizeof(void*) != 4 || (kChooseColorSize == 36 && kOpenFileNameSize == 76),
               "the Win32 records are 36 and 76 bytes");
+#else
+static_assert(kChooseColorSize == kChooseColorSize16 && kOpenFileNameSize == kOpenFileNameSize16,
+              "the Windows 3.1 records are the 16-bit ones");
+#endif
 
 }  // namespace build
