@@ -42,7 +42,8 @@ failed:
         movw $0x4c01, %ax
         int $0x21
 
-        .globl probe
+        # An exported entry at the offset the build names (--export PROBE=0x80).
+        .org 0x80
 probe:  lret
 
         .data
