@@ -97,6 +97,10 @@ WINDOWS_H = {
 # The control classes that the 16-bit dialog template names by one byte.
 CONTROL_CLASSES = {"BUTTON": 0x80, "EDIT": 0x81, "STATIC": 0x82, "LISTBOX": 0x83, "SCROLLBAR": 0x84, "COMBOBOX": 0x85}
 
+# The memory options that a statement may name; the compiler gives each type
+# its own flags (FLAGS) and takes none of these.
+MEMORY_OPTIONS = ("PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE", "PURE", "IMPURE")
+
 VS_FFI_SIGNATURE = 0xFEEF04BD
 VS_FFI_STRUCVERSION = 0x00010000
 
@@ -216,11 +220,14 @@ class Reader:
         self.depth = 0
 
     def find(self, name, where, from_dir):
-        for folder in [from_dir] + self.include_dirs:
+        """A file named in a script: beside the script that names it, else
+        in the -I folders in their order."""
+        folders = [from_dir or "."] + self.include_dirs
+        for folder in folders:
             path = os.path.join(folder, name)
             if os.path.isfile(path):
                 return path
-        fail(where, f"cannot find {name!r} (looked in {', '.join([from_dir] + self.include_dirs)})")
+        fail(where, f"cannot find {name!r} (looked in {', '.join(folders)})")
 
     def read(self, path, where=None):
         real = os.path.realpath(path)
@@ -388,7 +395,11 @@ class Parser:
             self.statement()
         return self.entries
 
-    def add(self, rtype, name, data):
+    def add(self, rtype, name, data, where):
+        # The platform finds a resource by its type and name: a second one
+        # under both would never be found.
+        if any(e[0] == rtype and e[1] == name for e in self.entries):
+            fail(where, f"a second resource {name} of type {rtype}")
         self.entries.append((rtype, name, FLAGS[rtype], data))
 
     def statement(self):
@@ -412,20 +423,20 @@ class Parser:
             return
         if kind.kind != "name":
             fail(kind.where, f"expected a resource type, found {kind!r}")
+        option = self.peek()
+        if option is not None and option.kind == "name" and option.value.upper() in MEMORY_OPTIONS:
+            fail(option.where, f"memory options such as {option.value} are not supported")
         word = kind.value.upper()
         if word in ("ICON", "CURSOR"):
-            self.icon_or_cursor(name, word, kind.where)
+            self.icon_or_cursor(name, word, t.where)
         elif word == "DIALOG":
-            self.add(RT_DIALOG, name, self.dialog())
+            self.add(RT_DIALOG, name, self.dialog(), t.where)
         elif word == "VERSIONINFO":
-            self.add(RT_VERSION, name, self.versioninfo())
+            self.add(RT_VERSION, name, self.versioninfo(), t.where)
         else:
             fail(kind.where, f"resource type {kind.value} is not supported")
 
     def icon_or_cursor(self, name, word, where):
-        t = self.peek()
-        if t is not None and t.kind == "name":
-            fail(t.where, f"memory options such as {t.value} are not supported")
         file, file_where = self.string(f"the {word.lower()} file name")
         path = self.reader.find(file, file_where, os.path.dirname(file_where.rsplit(":", 1)[0]))
         self.reader.files.append(path)
@@ -446,10 +457,12 @@ class Parser:
             else:
                 # A cursor image starts with its hot spot.
                 data = struct.pack("<HH", image["hot_x"], image["hot_y"]) + image["dib"]
-                directory += struct.pack("<HHHHIH", image["width"], image["height"] * 2,
+                # Width, and the height of the image and its mask together;
+                # 0 in the file's byte stands for 256.
+                directory += struct.pack("<HHHHIH", image["width"] or 256, (image["height"] or 256) * 2,
                                          image["planes"], image["bits"], len(data), ordinal)
-            self.add(image_type, ordinal, data)
-        self.add(RT_GROUP_ICON if word == "ICON" else RT_GROUP_CURSOR, name, directory)
+            self.add(image_type, ordinal, data, where)
+        self.add(RT_GROUP_ICON if word == "ICON" else RT_GROUP_CURSOR, name, directory, where)
 
     def dialog(self):
         x = self.word("the dialog's x")
@@ -644,10 +657,10 @@ def read_icon_file(data, kind):
             # A PNG image, or a format older than Windows 3.0: the 16-bit
             # platform reads neither.
             raise RcError(f"image {i + 1} is not a device-independent bitmap")
-        image = {"width": width or 256, "height": height or 256, "colours": colours, "dib": dib,
-                 "planes": planes, "bits": bits}
+        # An icon's directory may leave planes and bits per pixel 0 for the
+        # image's header to tell; a cursor's holds its hot spot there.
+        image = {"width": width, "height": height, "colours": colours, "dib": dib, "planes": planes, "bits": bits}
         if kind == 1:
-            image["width"], image["height"] = width, height
             image["planes"], image["bits"] = field1 or planes, field2 or bits
         else:
             image["hot_x"], image["hot_y"] = field1, field2
@@ -675,9 +688,6 @@ def compile_script(path, include_dirs):
     reader = Reader(include_dirs)
     tokens = reader.read(path)
     entries = Parser(tokens, reader).script()
-    for _, name, _, _ in entries:
-        if isinstance(name, str) and not name.isascii():
-            raise RcError(f"resource name {name} is not ASCII")
     return res_bytes(entries), reader.files
 
 
