@@ -33,6 +33,8 @@ have_pkg locales || need+=(locales)
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_cmd python3 || need+=(python3)
+# The tests' tiny 16-bit programs: GNU as and ld of the host, and objcopy.
+have_cmd as && have_cmd ld && have_cmd objcopy || need+=(binutils)
 # The release: desktop entries are checked, the zip is unpacked as a user
 # would, the README's picture gets a desktop colour behind it.
 have_cmd desktop-file-validate || need+=(desktop-file-utils)
