@@ -12,7 +12,7 @@ only what changed. The steps:
       code.bin (segment 1), data.bin (segment 2, DGROUP), fixups.bin
   SOURCE... + win16/rt + glue --g++ -m32, ld (image32.ld)--> image.elf
       --objcopy--> image.bin, + trailer --> tail.bin
-  ne_link.py (or ne_standin.py until it is there) --> FILE.exe
+  ne_link.py --> FILE.exe
 """
 import argparse
 import os
@@ -53,8 +53,6 @@ def write_ninja(args, work):
     flags = " ".join(CXXFLAGS + defines + [f"-I{q(i)}" for i in includes])
     lib = gcc_lib_dir()
     ne_link = HERE / "ne_link.py"
-    if not ne_link.exists():
-        ne_link = HERE / "ne_standin.py"
     rt = sorted((HERE / "rt").glob("*.cpp"))
     sources = [Path(s).resolve() for s in args.sources] + rt
     lines = [

@@ -4,7 +4,7 @@
 // the stack, the heap and locked global blocks, a callback with a record
 // Windows points at, an exception caught inside a callback, the C++ library.
 // Its exit code is 0 when every check held, otherwise the number of the first
-// that failed; the folder named on its command line gets PROBE.INI.
+// that failed; its own folder gets PROBE.INI.
 #include <windows.h>
 
 #include <algorithm>
@@ -101,7 +101,7 @@ void CheckGlobalBlock() {
         for (DWORD i = 0; i < 100000; ++i) bytes[i] = static_cast<BYTE>(i * 7);
         DWORD sum = 0;
         for (DWORD i = 0; i < 100000; ++i) sum += bytes[i];
-        Check(24, sum == 12749955);
+        Check(24, sum == 12749008);
         // A string past the first 64 KB of the block, measured by Windows.
         std::strcpy(reinterpret_cast<char*>(bytes + 70000), "Tavimel");
         Check(25, IsDBCSLeadByte(0x41) == 0);
@@ -166,10 +166,11 @@ void CheckLibrary() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
-    std::string folder = lpCmdLine ? lpCmdLine : "";
-    while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    char module[128];
+    const DWORD n = GetModuleFileNameA(hInstance, module, sizeof module);
+    std::string folder(module, n);
+    folder.erase(folder.find_last_of('\\') + 1);
     CheckArithmetic();
     CheckProfile(folder);
     CheckGlobalBlock();
