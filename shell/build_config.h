@@ -32,6 +32,15 @@ inline constexpr std::uint32_t kTimerMaxPeriod = kWin16 ? 0xFFFFu : 0x7FFFFFFFu;
 // replaces by copying it aside, where Win32 links a second name to it.
 inline constexpr bool kHardLinks = !kWin16;
 
+// The program runs on Windows 3.1 itself (the NE file, whose platform
+// header has no Win32), rather than as the 16-bit profile on Win32: there
+// are no kernel objects, and Windows names a previous instance itself.
+#ifdef _WIN32
+inline constexpr bool kWin16Platform = false;
+#else
+inline constexpr bool kWin16Platform = kWin16;
+#endif
+
 // The platform's integer, where the 16-bit program has 16 bits (the note
 // record's integers, the AutoSave setting).
 using PlatformInt = std::conditional_t<kWin16, std::int16_t, int>;

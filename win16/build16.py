@@ -58,16 +58,21 @@ def write_ninja(args, work):
     lines = [
         f"cxxflags = {flags}",
         "rule gen", f"  command = python3 {q(HERE / 'gen_api.py')} $in {q(gen)}", "  restat = 1",
+        "  description = GEN $in",
         "rule cxx", "  command = g++ $cxxflags -MMD -MF $out.d -c $in -o $out", "  deps = gcc", "  depfile = $out.d",
-        "rule as", "  command = as --32 -o $out $in",
+        "  description = C++ (32-bit code of the 16-bit program) $in",
+        "rule as", "  command = as --32 -o $out $in", "  description = AS $in",
         "rule ld16", f"  command = ld -m elf_i386 -T {q(HERE / 'code16.ld')} --no-check-sections -o $out $in",
+        "  description = LD (16-bit part) $out",
         "rule ld32",
         f"  command = ld -m elf_i386 -T {q(HERE / 'image32.ld')} --gc-sections -Map $out.map -o $out $in "
-        f"{q(lib)}/libsupc++.a {q(lib)}/libgcc_eh.a {q(lib)}/libgcc.a",
+        f"{q(lib)}/libsupc++.a {q(lib)}/libgcc_eh.a {q(lib)}/libgcc.a --no-warn-rwx-segments",
+        "  description = LD (32-bit image) $out",
         "rule ne",
         f"  command = python3 {q(HERE / 'pack16.py')} --ne-link {q(ne_link)} --code16 $code16 --image $image "
         f"--name {shlex.quote(args.name)} --desc {shlex.quote(args.desc).replace('$', '$$')} "
         f"--stack {STACK16} --heap {HEAP16} {('--res ' + q(Path(args.res).resolve())) if args.res else ''} --out $out",
+        "  description = NE $out",
         "",
         f"build {q(gen / 'api16.h')} {q(gen / 'api16_glue.cpp')} {q(gen / 'imports16.S')}: gen {q(HERE / 'api.table')}"
         f" | {q(HERE / 'gen_api.py')}",

@@ -40,7 +40,8 @@
         .set B_CALLBACKCOUNT, BOOT + 60
         .set B_AHINCR, BOOT + 62
         .set B_ENTRY16, BOOT + 64
-        .set B_IMPORTS, BOOT + 96
+        .set B_DOSGATEOFF, BOOT + 96
+        .set B_IMPORTS, BOOT + 104
         .set MAX_IMPORTS, 200
         .set MAX_CALLBACKS, 16
 
@@ -280,7 +281,9 @@ fill_boot_record:
         movl blockBase, %eax
         movl %eax, %es:B_BLOCKBASE
         movl $gate, %es:B_GATEOFF
+        movl $dosgate, %es:B_DOSGATEOFF
         movw %cs, %es:B_GATESEL
+        movw %cs, %es:B_DOSGATEOFF + 4
         movw %ds, %es:B_DGROUP
         movw code32_sel, %ax
         movw %ax, %es:B_CODE32
@@ -402,6 +405,68 @@ gate:
         movl %edx, %eax
         popl %ecx                       # the previous 32-bit top
         movl top32, %ebx                # this call's 32-bit stack
+        movl %ecx, top32
+        movw data32_sel, %cx
+        movw %cx, %ss
+        movl %ebx, %esp
+        movw %cx, %ds
+        movw %cx, %es
+        popl %ebx
+        popl %edi
+        popl %esi
+        popl %ebp
+        lretl
+
+# The DOS gate: as the gate, for DOS3Call, a register function. EBX points
+# at a record of AX, BX, CX, DX, SI, DI, DS, ES and the flags: loaded before
+# the call, written back after it.
+        .globl dosgate
+dosgate:
+        pushl %ebp
+        pushl %esi
+        pushl %edi
+        pushl %ebx
+        movw %ss:B_DGROUP, %ax
+        movw %ax, %ds
+        movl %esp, %ecx
+        movw %ax, %ss
+        movzwl free16_top, %esp
+        pushl top32
+        movl %ecx, top32
+        pushl %ebx
+        movw %sp, %bp                   # (%bp): the record's address
+        movw %es:0(%ebx), %ax
+        movw %es:4(%ebx), %cx
+        movw %es:6(%ebx), %dx
+        movw %es:8(%ebx), %si
+        movw %es:10(%ebx), %di
+        pushw %es:12(%ebx)
+        pushw %es:14(%ebx)
+        movw %es:2(%ebx), %bx
+        popw %es
+        popw %ds
+        lcall *%cs:imp_DOS3Call
+        pushfw
+        pushw %es
+        pushw %ds
+        pushw %bx
+        movw %ss:data32_sel, %bx
+        movw %bx, %es
+        movl (%bp), %ebx
+        movw %ax, %es:0(%ebx)
+        popw %es:2(%ebx)
+        movw %cx, %es:4(%ebx)
+        movw %dx, %es:6(%ebx)
+        movw %si, %es:8(%ebx)
+        movw %di, %es:10(%ebx)
+        popw %es:12(%ebx)
+        popw %es:14(%ebx)
+        popw %es:16(%ebx)
+        addw $4, %sp
+        pushw %ss
+        popw %ds
+        popl %ecx                       # the previous 32-bit top
+        movl top32, %ebx
         movl %ecx, top32
         movw data32_sel, %cx
         movw %cx, %ss

@@ -1,7 +1,9 @@
-// Names that only the 32-bit program's branches of the shared sources use.
-// They are declared so that those branches compile (a discarded branch is
-// still checked), and defined nowhere: a call that reached the 16-bit
-// program would fail to link.
+// Names of the Win32 platform that the shared sources use. Most are there
+// only for the branches of the 32-bit program and of the 16-bit profile: they
+// are declared so that those branches compile (a discarded branch is still
+// checked), and defined nowhere, so that a call that reached the 16-bit
+// program fails to link. The store's few file calls are the exception: the
+// 16-bit program makes them DOS calls (win16/rt/dos_files.cpp).
 #pragma once
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(-1)))
@@ -46,7 +48,7 @@ BOOL GetMonitorInfoA(HMONITOR, MONITORINFO*);
 BOOL CreateHardLinkA(LPCSTR, LPCSTR, void*);
 BOOL AppendMenuW(HMENU, UINT, UINT_PTR, LPCWSTR);
 int MessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT);
-// Files, for the route's trial: their 16-bit forms are still to come.
+// The store's file calls: on Windows 3.1 they are DOS's (win16/rt/dos_files.cpp).
 HANDLE CreateFileA(LPCSTR, DWORD, DWORD, void*, DWORD, DWORD, HANDLE);
 BOOL ReadFile(HANDLE, void*, DWORD, DWORD*, void*);
 BOOL WriteFile(HANDLE, const void*, DWORD, DWORD*, void*);
@@ -58,7 +60,12 @@ BOOL DeleteFileA(LPCSTR);
 BOOL MoveFileExA(LPCSTR, LPCSTR, DWORD);
 DWORD GetFileAttributesA(LPCSTR);
 DWORD GetLastError(void);
+void SetLastError(DWORD);
 void Sleep(DWORD);
+BOOL MoveFileA(LPCSTR, LPCSTR);
+BOOL RemoveDirectoryA(LPCSTR);
+#define OPEN_ALWAYS 4
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
 struct BY_HANDLE_FILE_INFORMATION {
     DWORD dwFileAttributes;
     DWORD times[6];

@@ -42,4 +42,13 @@ win16_gate_call:
         popl %ebx
         ret
 
+# void win16_dos_call(DosRegisters*): the DOS gate takes the record in EBX.
+        .globl win16_dos_call
+win16_dos_call:
+        pushl %ebx
+        movl 8(%esp), %ebx
+        lcall *boot + 96
+        popl %ebx
+        ret
+
         .section .note.GNU-stack, "", @progbits

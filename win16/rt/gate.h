@@ -39,6 +39,9 @@ struct BootRecord {
     std::uint16_t callbackCount;
     std::uint16_t selectorIncrement;  // __AHINCR
     std::uint16_t entry16[16];      // the callbacks' 16-bit entries (offsets in the code segment)
+    std::uint32_t dosGateOffset;    // m16:32 far pointer to the DOS gate
+    std::uint16_t dosGateSelector;  // (the start-up copies gateSelector here)
+    std::uint16_t reserved;
     std::uint32_t imports[200];     // the functions' 16:16 addresses, in api.table order
 };
 static_assert(offsetof(BootRecord, blockBase) == 28);
@@ -46,7 +49,8 @@ static_assert(offsetof(BootRecord, gateOffset) == 32);
 static_assert(offsetof(BootRecord, dgroup) == 38);
 static_assert(offsetof(BootRecord, cmdLine) == 56);
 static_assert(offsetof(BootRecord, entry16) == 64);
-static_assert(offsetof(BootRecord, imports) == 96);
+static_assert(offsetof(BootRecord, dosGateOffset) == 96);
+static_assert(offsetof(BootRecord, imports) == 104);
 
 extern "C" BootRecord boot;
 
@@ -70,6 +74,12 @@ struct GateCall {
 };
 
 extern "C" std::uint32_t win16_gate_call(const void* descriptor);
+
+// The registers of a DOS call (int 21h through DOS3Call), in and out.
+struct DosRegisters {
+    std::uint16_t ax, bx, cx, dx, si, di, ds, es, flags;
+};
+extern "C" void win16_dos_call(DosRegisters* registers);
 
 template <unsigned N>
 std::uint32_t GateCall<N>::Call() {
