@@ -31,12 +31,13 @@ read -r -a only <<< "${CONFIGS:-}"
 # the ANSI code page); wine is the prefix's architecture: win64, or win32,
 # the only one whose Wine runs 16-bit (NE) programs.
 #
-# The lane "ne" runs the tests of the 16-bit program, tests/*_netest.cpp
-# of the w32 build, in a 32-bit prefix: the tiny NE programs of tests/ne
-# that show the linker's files run, and the whole-program tests that the
-# build makes a second time for Tavimel16.exe once the build makes it
-# (tests/CMakeLists.txt); their ProgramUnderTest() is then Tavimel16.exe,
-# named in TAVIMEL_PROGRAM_UNDER_TEST.
+# The lane "ne" runs the tests of the 16-bit program in a 32-bit prefix,
+# from the 16-bit profile's build (32-bit test programs that expect the
+# 16-bit program's behaviour): tests/*_netest.cpp, the tiny NE programs of
+# tests/ne that show the linker's files run, and the whole-program tests
+# listed in tests/ne_program_tests.txt, built a second time as NAME_netest.
+# Those run only once build/bin/Tavimel16.exe is made, with
+# ProgramUnderTest() giving it (TAVIMEL_PROGRAM_UNDER_TEST).
 #     label          display             dpi  locale        wine   builds
 lanes=(
     "main            xvfb:1024x768x24    96   ja_JP.UTF-8   win64  w32 w16p w64"
@@ -44,7 +45,7 @@ lanes=(
     "western         xvfb:1024x768x24    96   en_US.UTF-8   win64  w32 w16p w64"
     "monitor-right   xorg:right          96   ja_JP.UTF-8   win64  w32 w16p w64"
     "monitor-left    xorg:left           96   ja_JP.UTF-8   win64  w32 w16p w64"
-    "ne              xvfb:1024x768x24    96   ja_JP.UTF-8   win32  w32"
+    "ne              xvfb:1024x768x24    96   ja_JP.UTF-8   win32  w16p"
 )
 
 # A display kind: start_KIND NUMBER GEOMETRY starts the server in the
@@ -217,19 +218,30 @@ for i in "${!labels[@]}"; do
     tests_of=${label%%-*}
     if [ "$tests_of" = main ]; then pattern='*_test.cpp'; else pattern="*_${tests_of}test.cpp"; fi
     expected=$(cd "$root/tests" && ls $pattern 2>/dev/null | wc -l)
+    # The whole-program tests of the 16-bit program, and whether it is there.
+    ne_programs=
+    waiting=
+    if [ "$tests_of" = ne ]; then
+        ne_programs=$(sed -nE 's/^([a-z0-9_]+)_test([ \t].*)?$/\1_netest/p' "$root/tests/ne_program_tests.txt")
+        [ -f "$build/bin/Tavimel16.exe" ] || waiting=$ne_programs
+    fi
     : > "$run/queue-$label"
     for b in ${lane_builds[$i]}; do
+        want=$expected
+        [ "$b" != w16p ] || want=$((expected + $(grep -c . <<< "$ne_programs")))
         all=$(cd "$build/$b" && ctest -N -L "^$tests_of\$" 2>/dev/null | grep -cE '^ *Test +#')
-        if [ "$all" -ne "$expected" ]; then
-            echo "test: the $b build has $all $label test programs, its sources $expected (a build folder made without tests?)" >&2
+        if [ "$all" -ne "$want" ]; then
+            echo "test: the $b build has $all $label test programs, its sources $want (a build folder made without tests?)" >&2
             echo "fail $label $b (no-tests) 0" >> "$run/results"
             continue
         fi
         args=(-N -L "^$tests_of\$")
         [ -n "$filter" ] && args+=(-R "$filter")
         (cd "$build/$b" && ctest "${args[@]}" 2>/dev/null) | sed -nE 's/^ *Test +#[0-9]+: +([^ ]+).*/\1/p' |
+            grep -vxF -e "${waiting:-/}" |
             while read -r name; do echo "$(cost_of "$label" "$b" "$name") $b $name"; done >> "$run/queue-$label"
     done
+    [ -z "$waiting" ] || echo "test: build/bin/Tavimel16.exe is not made: the $label lane leaves out the whole-program tests of tests/ne_program_tests.txt"
     sort -rn -k1,1 -o "$run/queue-$label" "$run/queue-$label"
     work=$(awk '{ s += ($1 > 300 ? 30 : $1) } END { print int(s + 1) }' "$run/queue-$label")
     lane_work[$label]=$work

@@ -49,6 +49,7 @@ public:
     Win16Program& operator=(const Win16Program&) = delete;
 
     bool started() const { return id_ != 0; }
+    bool ended() const { return WaitForSingleObject(ended_, 0) == WAIT_OBJECT_0; }
     DWORD id() const { return id_; }
     // Waits for the process to end (pumping this thread's messages); the
     // code the program gave DOS, or nothing when it ended another way or

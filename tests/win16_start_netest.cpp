@@ -35,10 +35,10 @@ TEST(Win16Start, AMessageBoxFromTheStringTableIsAnsweredAndItsButtonComesBack) {
         [&] {
             for (HWND w : program.Windows("#32770"))
                 if (IsWindowVisible(w) && WindowText(w) == "Tavimel NE") box = w;
-            return box != nullptr;
+            return box != nullptr || program.ended();
         },
-        30000))
-        << "no message box";
+        30000));
+    ASSERT_NE(box, nullptr) << "no message box; the program gave DOS " << program.Wait(0).value_or(-1);
     EXPECT_EQ(ItemText(box, 0xFFFF), "Hello from the string table");
     ASSERT_NE(GetDlgItem(box, IDCANCEL), nullptr) << "MB_OKCANCEL has a Cancel button";
     Press(box, IDCANCEL);

@@ -1,7 +1,9 @@
 # A tiny NE program with a message box: its text comes from the program's
-# string table (a resource), its caption from DGROUP, whose selector is an
-# internal fixup; MessageBox is called through a far pointer in DGROUP
-# (a fixup in the data segment). The exit code is 100 plus the button.
+# string table (a resource of ordinal type and id) into DGROUP, whose
+# selector is an internal fixup; its caption is a resource of a named type
+# and name, found, loaded and locked. MessageBox is called through a far
+# pointer in DGROUP (a fixup in the data segment). The exit code is 100 plus
+# the button.
         .code16
         .include "ne.inc"
         dgroup_header
@@ -25,14 +27,33 @@ start:
         import USER, 176
         test %ax, %ax
         jz failed
+        pushw hinstance         # FindResource(hInstance, "CAPTION", "TEXT")
+        pushw %ds
+        pushw $caption_name
+        pushw %ds
+        pushw $text_type
+        import KERNEL, 60
+        test %ax, %ax
+        jz failed
+        pushw hinstance         # LoadResource(hInstance, found)
+        pushw %ax
+        import KERNEL, 61
+        test %ax, %ax
+        jz failed
+        pushw %ax               # LockResource(loaded): the caption at DX:AX
+        import KERNEL, 62
+        test %dx, %dx
+        jz failed
+        movw %ax, %si
+        movw %dx, %cx
         .byte 0xb8              # movw $<DGROUP's selector>, %ax
 1:      .word 0
         fixup 1, 1b, 0, 2
         pushw $0                # MessageBox(NULL, text, caption, MB_OKCANCEL)
         pushw %ax
         pushw $text
-        pushw %ax
-        pushw $caption
+        pushw %cx
+        pushw %si
         pushw $1
         lcall *message_box
         addb $100, %al
@@ -42,8 +63,8 @@ failed:
         movw $0x4c01, %ax
         int $0x21
 
-        # An exported entry at the offset the build names (--export PROBE=0x80).
-        .org 0x80
+        # An exported entry at the offset the build names (--export PROBE=0x100).
+        .org 0x100
 probe:  lret
 
         .data
@@ -52,8 +73,10 @@ hinstance:
 message_box:
         .word 0xffff, 0
         fixup 2, message_box, USER, 1
-caption:
-        .asciz "Tavimel NE"
+caption_name:
+        .asciz "CAPTION"
+text_type:
+        .asciz "TEXT"
 text:
         .space 64
 text_end:
@@ -70,4 +93,11 @@ text_end:
         .byte 3f - 4f
 4:      .ascii "Hello from the string table"
 3:      .fill 14, 1, 0
+2:
+        # The caption: type "TEXT", name "CAPTION".
+        .asciz "TEXT"
+        .asciz "CAPTION"
+        .word 0x0030
+        .long 2f - 1f
+1:      .asciz "Tavimel NE"
 2:

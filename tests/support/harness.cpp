@@ -441,11 +441,13 @@ bool RunShell(const TempDir& dir, const std::string& script) {
 
 std::string BuiltProgram(const char* fileName) { return UnixToWine(TAVIMEL_BIN_DIR_UNIX) + "\\" + fileName; }
 
-std::string ProgramUnderTest() {
+std::string ProgramUnderTestFile() {
     // The lane of the 16-bit program names the NE file it tests.
     const char* named = std::getenv("TAVIMEL_PROGRAM_UNDER_TEST");
-    return BuiltProgram(named && *named ? named : TAVIMEL_PROGRAM_FILE);
+    return named && *named ? named : TAVIMEL_PROGRAM_FILE;
 }
+
+std::string ProgramUnderTest() { return BuiltProgram(ProgramUnderTestFile().c_str()); }
 
 ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir) {
     STARTUPINFOA si{};

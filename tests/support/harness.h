@@ -178,6 +178,8 @@ std::string BuiltProgram(const char* fileName);
 // or the one in build/bin that TAVIMEL_PROGRAM_UNDER_TEST names (the lane of
 // the 16-bit program names Tavimel16.exe there).
 std::string ProgramUnderTest();
+// Its file name in build/bin.
+std::string ProgramUnderTestFile();
 
 // A running copy of a program, ended (killed if need be) on destruction.
 class ChildProcess {
