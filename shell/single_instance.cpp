@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
@@ -127,9 +128,14 @@ HANDLE ClaimDataFile(bool& heldElsewhere) {
 }  // namespace
 
 DataFileClaim::DataFileClaim() {
-    // Windows 3.1 has no kernel objects to claim with, and names a previous
-    // instance of the program itself (WinMain's hPrevInstance).
-    if constexpr (!build::kWin16Platform) mutex_ = ClaimDataFile(heldElsewhere_);
+    // Windows 3.1 has no kernel objects to claim with. It names a previous
+    // instance of the program started from within it (WinMain's
+    // hPrevInstance); one that runs as another task of the system, as each
+    // start does under Wine, shows every program its main window.
+    if constexpr (build::kWin16Platform)
+        heldElsewhere_ = FindWindowA(kMainClass, build::kMainCaption) != nullptr;
+    else
+        mutex_ = ClaimDataFile(heldElsewhere_);
 }
 
 DataFileClaim::~DataFileClaim() {

@@ -460,5 +460,13 @@ static_assert(sizeof(OFSTRUCT) == 136);
 #define SendMessage SendMessageA
 
 #include "win32_only.h"
+
+// The runtime's own forms of these (win16/rt/global_sizes.cpp).
+extern "C" {
+HGLOBAL GlobalAlloc(UINT, SIZE_T);
+HGLOBAL GlobalReAlloc(HGLOBAL, SIZE_T, UINT);
+HGLOBAL GlobalFree(HGLOBAL);
+SIZE_T GlobalSize(HGLOBAL);
+}
 #include "commdlg.h"
 #include "api16.h"

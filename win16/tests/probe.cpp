@@ -108,6 +108,12 @@ void CheckGlobalBlock() {
         GlobalUnlock(h);
     }
     Check(26, GlobalFree(h) == nullptr);
+    // A block's size is the size asked for, not Windows' rounded one.
+    HGLOBAL small = GlobalAlloc(GMEM_MOVEABLE, 17);
+    Check(27, small && GlobalSize(small) == 17);
+    HGLOBAL grown = small ? GlobalReAlloc(small, 40, GMEM_MOVEABLE) : nullptr;
+    Check(28, grown && GlobalSize(grown) == 40);
+    if (grown) GlobalFree(grown);
 }
 
 void CheckWindow(HINSTANCE hInstance) {
