@@ -81,5 +81,17 @@ int MultiByteToWideChar(UINT, DWORD, LPCSTR, int, LPWSTR, int);
 DWORD GetLongPathNameW(LPCWSTR, LPWSTR, DWORD);
 DWORD CharUpperBuffW(LPWSTR, DWORD);
 HANDLE CreateMutexA(void*, BOOL, LPCSTR);
+// The wide calls of the 32-bit program's paths and settings.
+#define CP_UTF8 65001
+int WideCharToMultiByte(UINT, DWORD, LPCWSTR, int, LPSTR, int, LPCSTR, BOOL*);
+DWORD GetModuleFileNameW(HMODULE, LPWSTR, DWORD);
+UINT GetPrivateProfileIntW(LPCWSTR, LPCWSTR, INT, LPCWSTR);
+BOOL WritePrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
+HANDLE CreateFileW(LPCWSTR, DWORD, DWORD, void*, DWORD, DWORD, HANDLE);
+DWORD GetFileAttributesW(LPCWSTR);
+BOOL DeleteFileW(LPCWSTR);
+BOOL RemoveDirectoryW(LPCWSTR);
+BOOL MoveFileExW(LPCWSTR, LPCWSTR, DWORD);
+BOOL CreateHardLinkW(LPCWSTR, LPCWSTR, void*);
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR);
 }
