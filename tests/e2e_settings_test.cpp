@@ -153,10 +153,13 @@ TEST(ProgramNotes, ANoteIsPaintedInItsColourAtItsPlaceAndTheMouseMovesIt) {
     // mouse from where it is when the loop starts.
     ASSERT_TRUE(PumpUntil([&] { return InMoveLoop(hWnd); })) << "no move loop";
     for (int step = 1; step <= 10; ++step) MouseTo(grabX + step * 10, grabY + step * 6);
-    MouseButton(true, false);
     const RECT moved{note.rc.left + 100, note.rc.top + 60, note.rc.right + 100, note.rc.bottom + 60};
     EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(hWnd), moved); }))
         << testing_support::RectText(WindowRectOf(hWnd));
+    // Let go once the loop has followed the mouse all the way.
+    MouseButton(true, false);
+    EXPECT_TRUE(PumpUntil([&] { return !InMoveLoop(hWnd); })) << "the move loop did not end";
+    EXPECT_TRUE(SameRect(WindowRectOf(hWnd), moved));
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.Wait(10000), 0u);
