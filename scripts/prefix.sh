@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# prefix.sh PREFIX [LOGPIXELS]: makes a Wine prefix for the project's own
-# runs (never the user's ~/.wine), once, with the settings tests rely on:
+# prefix.sh PREFIX [LOGPIXELS [ARCH]]: makes a Wine prefix for the project's
+# own runs (never the user's ~/.wine), once, with the settings tests rely on:
 # no managed windows, no crash dialog, and the given logical dpi, in the
-# locale of wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font.
+# locale of wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font. ARCH is
+# win64 (the default) or win32, the prefix in which Wine runs 16-bit programs.
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
+arch=${3:-win64}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
@@ -15,9 +17,9 @@ export WINEPREFIX=$prefix
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
 if [ ! -f "$prefix/.tavimel-ready" ]; then
-    echo "prefix: making the Wine prefix $prefix (about 20 seconds, once)"
+    echo "prefix: making the $arch Wine prefix $prefix (about 20 seconds, once)"
     mkdir -p "$prefix"
-    wineboot -i >/dev/null 2>&1 || true
+    WINEARCH=$arch wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     touch "$prefix/.tavimel-booted"
 fi

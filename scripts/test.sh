@@ -28,14 +28,24 @@ read -r -a only <<< "${CONFIGS:-}"
 # tests of LABEL too, on a display of another layout. The display is
 # KIND:GEOMETRY, started by the function start_KIND below; dpi is the
 # prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
-# the ANSI code page).
-#     label          display             dpi  locale        builds
+# the ANSI code page); wine is the prefix's architecture: win64, or win32,
+# the only one whose Wine runs 16-bit (NE) programs.
+#
+# The lane "ne" runs the tests of the 16-bit program in a 32-bit prefix,
+# from the 16-bit profile's build (32-bit test programs that expect the
+# 16-bit program's behaviour): tests/*_netest.cpp, the tiny NE programs of
+# tests/ne that show the linker's files run, and the whole-program tests
+# listed in tests/ne_program_tests.txt, built a second time as NAME_netest.
+# Those run only once build/bin/Tavimel16.exe is made, with
+# ProgramUnderTest() giving it (TAVIMEL_PROGRAM_UNDER_TEST).
+#     label          display             dpi  locale        wine   builds
 lanes=(
-    "main            xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
-    "alt             xvfb:640x480x24     120  ja_JP.UTF-8   w32 w16p w64"
-    "western         xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
-    "monitor-right   xorg:right          96   ja_JP.UTF-8   w32 w16p w64"
-    "monitor-left    xorg:left           96   ja_JP.UTF-8   w32 w16p w64"
+    "main            xvfb:1024x768x24    96   ja_JP.UTF-8   win64  w32 w16p w64"
+    "alt             xvfb:640x480x24     120  ja_JP.UTF-8   win64  w32 w16p w64"
+    "western         xvfb:1024x768x24    96   en_US.UTF-8   win64  w32 w16p w64"
+    "monitor-right   xorg:right          96   ja_JP.UTF-8   win64  w32 w16p w64"
+    "monitor-left    xorg:left           96   ja_JP.UTF-8   win64  w32 w16p w64"
+    "ne              xvfb:1024x768x24    96   ja_JP.UTF-8   win32  w16p"
 )
 
 # A display kind: start_KIND NUMBER GEOMETRY starts the server in the
@@ -118,10 +128,10 @@ free_display() {  # number
 }
 
 # --- the lanes this run has, and the builds they need ----------------------
-labels=() ; lane_display=() ; lane_dpi=() ; lane_locale=() ; lane_builds=()
+labels=() ; lane_display=() ; lane_dpi=() ; lane_locale=() ; lane_wine=() ; lane_builds=()
 builds=()
 for line in "${lanes[@]}"; do
-    read -r label display dpi locale rest <<< "$line"
+    read -r label display dpi locale arch rest <<< "$line"
     read -r -a lb <<< "$rest"
     if [ ${#only[@]} -gt 0 ]; then
         keep=()
@@ -129,7 +139,7 @@ for line in "${lanes[@]}"; do
         lb=("${keep[@]}")
     fi
     [ ${#lb[@]} -gt 0 ] || continue
-    labels+=("$label"); lane_display+=("$display"); lane_dpi+=("$dpi"); lane_locale+=("$locale")
+    labels+=("$label"); lane_display+=("$display"); lane_dpi+=("$dpi"); lane_locale+=("$locale"); lane_wine+=("$arch")
     lane_builds+=("${lb[*]}")
     for b in "${lb[@]}"; do [[ " ${builds[*]} " == *" $b "* ]] || builds+=("$b"); done
 done
@@ -146,27 +156,47 @@ slots_wanted=${TEST_SLOTS:-$((cores < 14 ? cores : 14))}
 . "$root/scripts/wine-env.sh"
 . "$root/scripts/xvfb.sh"
 
-# The Wine prefix every display's own is copied from is made (once) while the
-# programs build; it needs a display of its own for that.
-template="$build/wineprefix"
+# The Wine prefixes every display's own is copied from, one for each
+# architecture the lanes use, are made (once) while the programs build; they
+# need a display of their own for that.
+template_of() {  # architecture
+    if [ "$1" = win64 ]; then echo "$build/wineprefix"; else echo "$build/wineprefix-$1"; fi
+}
+archs=()
+for arch in "${lane_wine[@]}"; do [[ " ${archs[*]} " == *" $arch "* ]] || archs+=("$arch"); done
 template_log="$run/template.log"
 (
-    # A prefix of another Wine than the one installed is made anew.
+    # A prefix of another Wine than the one installed, or of another
+    # architecture, is made anew.
     wine_stamp=$(stat -c %Y /usr/share/wine/wine.inf 2>/dev/null)
-    [ -z "$wine_stamp" ] || [ "$(tr -dc 0-9 < "$template/.update-timestamp" 2>/dev/null)" = "$wine_stamp" ] || rm -rf "$template"
-    [ "$(cat "$template/.tavimel-ready" 2>/dev/null)" = 96 ] && exit 0
+    wanted=()
+    for arch in "${archs[@]}"; do
+        template=$(template_of "$arch")
+        [ -z "$wine_stamp" ] || [ "$(tr -dc 0-9 < "$template/.update-timestamp" 2>/dev/null)" = "$wine_stamp" ] || rm -rf "$template"
+        [ ! -f "$template/system.reg" ] || grep -qx "#arch=$arch" "$template/system.reg" || rm -rf "$template"
+        [ "$(cat "$template/.tavimel-ready" 2>/dev/null)" = 96 ] || wanted+=("$arch")
+    done
+    [ ${#wanted[@]} -gt 0 ] || exit 0
     n=$((num + slots_wanted))
     free_display "$n"
     start_xvfb "$n" 1024x768x24 || exit 1
     server=$last_pid
-    DISPLAY=":$n" WINEPREFIX=$template "$root/scripts/prefix.sh" "$template" 96 || exit 1
-    WINEPREFIX=$template wineserver -k 2>/dev/null
-    WINEPREFIX=$template wineserver -w 2>/dev/null
+    status=0 makers=()
+    for arch in "${wanted[@]}"; do
+        template=$(template_of "$arch")
+        DISPLAY=":$n" WINEPREFIX=$template "$root/scripts/prefix.sh" "$template" 96 "$arch" &
+        makers+=($!)
+    done
+    for job in "${makers[@]}"; do wait "$job" || status=1; done
+    for arch in "${wanted[@]}"; do
+        WINEPREFIX=$(template_of "$arch") wineserver -k 2>/dev/null
+        WINEPREFIX=$(template_of "$arch") wineserver -w 2>/dev/null
+    done
     kill "$server"
-    exit 0
+    exit $status
 ) > "$template_log" 2>&1 &
 template_job=$!
-echo "$template" >> "$run/prefixes"
+for arch in "${archs[@]}"; do template_of "$arch" >> "$run/prefixes"; done
 
 TAVIMEL_TESTS=ON "$root/scripts/build.sh" "${builds[@]}" || exit 1
 
@@ -188,19 +218,30 @@ for i in "${!labels[@]}"; do
     tests_of=${label%%-*}
     if [ "$tests_of" = main ]; then pattern='*_test.cpp'; else pattern="*_${tests_of}test.cpp"; fi
     expected=$(cd "$root/tests" && ls $pattern 2>/dev/null | wc -l)
+    # The whole-program tests of the 16-bit program, and whether it is there.
+    ne_programs=
+    waiting=
+    if [ "$tests_of" = ne ]; then
+        ne_programs=$(sed -nE 's/^([a-z0-9_]+)_test([ \t].*)?$/\1_netest/p' "$root/tests/ne_program_tests.txt")
+        [ -f "$build/bin/Tavimel16.exe" ] || waiting=$ne_programs
+    fi
     : > "$run/queue-$label"
     for b in ${lane_builds[$i]}; do
+        want=$expected
+        [ "$b" != w16p ] || want=$((expected + $(grep -c . <<< "$ne_programs")))
         all=$(cd "$build/$b" && ctest -N -L "^$tests_of\$" 2>/dev/null | grep -cE '^ *Test +#')
-        if [ "$all" -ne "$expected" ]; then
-            echo "test: the $b build has $all $label test programs, its sources $expected (a build folder made without tests?)" >&2
+        if [ "$all" -ne "$want" ]; then
+            echo "test: the $b build has $all $label test programs, its sources $want (a build folder made without tests?)" >&2
             echo "fail $label $b (no-tests) 0" >> "$run/results"
             continue
         fi
         args=(-N -L "^$tests_of\$")
         [ -n "$filter" ] && args+=(-R "$filter")
         (cd "$build/$b" && ctest "${args[@]}" 2>/dev/null) | sed -nE 's/^ *Test +#[0-9]+: +([^ ]+).*/\1/p' |
+            grep -vxF -e "${waiting:-/}" |
             while read -r name; do echo "$(cost_of "$label" "$b" "$name") $b $name"; done >> "$run/queue-$label"
     done
+    [ -z "$waiting" ] || echo "test: build/bin/Tavimel16.exe is not made: the $label lane leaves out the whole-program tests of tests/ne_program_tests.txt"
     sort -rn -k1,1 -o "$run/queue-$label" "$run/queue-$label"
     work=$(awk '{ s += ($1 > 300 ? 30 : $1) } END { print int(s + 1) }' "$run/queue-$label")
     lane_work[$label]=$work
@@ -252,10 +293,12 @@ fi
 # --- one display, prefix and wineserver, running the tests it is given -----
 # A display's prefix: the template's files linked, not copied (they are only
 # read), except those Wine writes in place (the registry) and the markers.
-slot_prefix() {  # prefix dpi
-    local prefix=$1 dpi=$2 stamp
+slot_prefix() {  # prefix dpi architecture
+    local prefix=$1 dpi=$2 template stamp
+    template=$(template_of "$3")
     stamp=$(cat "$template/.update-timestamp" 2>/dev/null)
-    if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.update-timestamp" 2>/dev/null)" != "$stamp" ]; then
+    if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.update-timestamp" 2>/dev/null)" != "$stamp" ] ||
+        ! grep -qx "#arch=$3" "$prefix/system.reg" 2>/dev/null; then
         rm -rf "$prefix"
         mkdir -p "$prefix"
         cp -al "$template/drive_c" "$prefix/drive_c" || return 1
@@ -264,19 +307,25 @@ slot_prefix() {  # prefix dpi
             [ -e "$f" ] && cp -a "$f" "$prefix/"
         done
     fi
-    "$root/scripts/prefix.sh" "$prefix" "$dpi" >/dev/null
+    "$root/scripts/prefix.sh" "$prefix" "$dpi" "$3" >/dev/null
 }
 
 report() {  # lines, under a lock so that the outputs of the workers do not mix
     flock "$run/print.lock" cat
 }
 
-worker() {  # label display dpi locale slot number
-    local label=$1 display=$2 dpi=$3 locale=$4 slot=$5 n=$6
+worker() {  # label display dpi locale architecture slot number
+    local label=$1 display=$2 dpi=$3 locale=$4 arch=$5 slot=$6 n=$7
     local kind=${display%%:*} geometry=${display#*:}
     local prefix="$build/wineprefix-$label-$slot"
     local queue="$run/queue-$label" next="$run/next-$label"
     export TAVIMEL_LOCALE=$locale LANG=$locale LC_ALL=$locale
+    # The program the whole-program tests start (ProgramUnderTest()).
+    if [ "${label%%-*}" = ne ]; then
+        export TAVIMEL_PROGRAM_UNDER_TEST=Tavimel16.exe
+    else
+        unset TAVIMEL_PROGRAM_UNDER_TEST
+    fi
 
     # A display that cannot run tests fails the run, though the others of
     # its lane take its share.
@@ -291,7 +340,7 @@ worker() {  # label display dpi locale slot number
     fi
     export DISPLAY=":$n" WINEPREFIX=$prefix
     echo "$prefix" >> "$run/prefixes"
-    if ! slot_prefix "$prefix" "$dpi"; then
+    if ! slot_prefix "$prefix" "$dpi" "$arch"; then
         given_up "the Wine prefix $prefix could not be made"
         return 1
     fi
@@ -390,12 +439,12 @@ started=$EPOCHREALTIME
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
     lane_builds_of[$label]=${lane_builds[$i]}
-    [ "${lane_slots[$label]}" -gt 0 ] && echo "=== $label: ${lane_builds[$i]} on ${lane_slots[$label]} display(s) ${lane_display[$i]#*:} at ${lane_dpi[$i]} dpi, ${lane_locale[$i]}"
+    [ "${lane_slots[$label]}" -gt 0 ] && echo "=== $label: ${lane_builds[$i]} on ${lane_slots[$label]} display(s) ${lane_display[$i]#*:} at ${lane_dpi[$i]} dpi, ${lane_locale[$i]}, ${lane_wine[$i]}"
 done
 for i in "${!labels[@]}"; do
     label=${labels[$i]}
     for ((s = 0; s < ${lane_slots[$label]}; s++)); do
-        worker "$label" "${lane_display[$i]}" "${lane_dpi[$i]}" "${lane_locale[$i]}" "$s" "$n" &
+        worker "$label" "${lane_display[$i]}" "${lane_dpi[$i]}" "${lane_locale[$i]}" "${lane_wine[$i]}" "$s" "$n" &
         n=$((n + 1))
     done
 done

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
@@ -103,6 +104,15 @@ std::string InstanceMutexName(const std::string& dataFilePath) {
 }
 
 DataFileClaim::DataFileClaim() {
+    // Windows 3.1 has no kernel objects to claim with, nor locks on a file
+    // that hold across its tasks. It names a previous instance of the
+    // program started from within it (WinMain's hPrevInstance); one that
+    // runs as another task of the system, as each start does under Wine,
+    // shows every program its main window.
+    if constexpr (build::kWin16Platform) {
+        heldElsewhere_ = FindWindowA(kMainClass, build::kMainCaption) != nullptr;
+        return;
+    }
     const std::string dataFile = PathNextToProgram(kDataFileName);
     // Without a path the program can use no data file, so there is nothing
     // to share.

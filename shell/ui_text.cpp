@@ -132,7 +132,8 @@ INT_PTR RunDialog(const Text& templateName, HWND hWndOwner, DLGPROC proc) {
 }
 
 void ShowDialogTexts(HWND hDlg, const Text& templateName) {
-    if constexpr (build::kWin16) ShowTemplateTextsInCodePage932(hDlg, templateName.ansi);
+    // On Windows 3.1 itself the templates hold those bytes already.
+    if constexpr (build::kWin16 && !build::kWin16Platform) ShowTemplateTextsInCodePage932(hDlg, templateName.ansi);
 }
 
 namespace {

@@ -8,8 +8,10 @@
 
 namespace {
 
-// The longest path the system hands out (the \\?\ form), with its zero.
-constexpr DWORD kLongestPath = 32768;
+// The longest path the system hands out (the \\?\ form), with its zero;
+// Windows 3.1 takes the buffer's size as a signed 16-bit count (its paths
+// are DOS paths of at most 128 bytes).
+constexpr DWORD kLongestPath = build::kWin16 ? 32767 : 32768;
 
 // The program's own path in the program's form of a path (file_ops.h); empty
 // when it does not fit.

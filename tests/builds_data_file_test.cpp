@@ -2,6 +2,7 @@
 // reads back into the same notes and writes again byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +16,15 @@ using namespace testing_support;
 
 namespace {
 
-const char* const kPrograms[] = {"Tavimel.exe", "Tavimel16-profile.exe", "Tavimel64.exe"};
+// The programs that pair. The lane of the 16-bit program tests the NE file
+// in a 32-bit prefix, which cannot run the 64-bit program: there the NE file
+// takes its place (the other lanes pair the 64-bit program with the rest).
+std::vector<std::string> Programs() {
+    std::vector<std::string> programs = {"Tavimel.exe", "Tavimel16-profile.exe", "Tavimel64.exe"};
+    const std::string underTest = ProgramUnderTestFile();
+    if (std::find(programs.begin(), programs.end(), underTest) == programs.end()) programs.back() = underTest;
+    return programs;
+}
 
 NoteFileHeader Header(int kind, RECT rc, std::uint32_t cbContent) {
     NoteFileHeader h{};
@@ -77,11 +86,11 @@ struct RunResult {
 
 // Runs one program on `data` in a folder of its own, reads its notes'
 // places, closes it (which saves) and returns what it left.
-RunResult RunProgram(const char* program, const std::string& data) {
+RunResult RunProgram(const std::string& program, const std::string& data) {
     RunResult result;
     TempDir dir;
     const std::string exe = dir.file("Tavimel.exe");
-    EXPECT_TRUE(CopyFileA(BuiltProgram(program).c_str(), exe.c_str(), FALSE)) << program;
+    EXPECT_TRUE(CopyFileA(BuiltProgram(program.c_str()).c_str(), exe.c_str(), FALSE)) << program;
     EXPECT_TRUE(WriteFileBytes(dir.file(kDataFileName), data));
     ChildProcess child(exe, dir.path());
     EXPECT_TRUE(child.started()) << program;
@@ -106,16 +115,17 @@ RunResult RunProgram(const char* program, const std::string& data) {
 }  // namespace
 
 TEST(DataFileAcrossBuilds, EveryBuildReadsWhatEveryOtherWrote) {
-    for (const char* program : kPrograms)
-        if (!FileExists(BuiltProgram(program))) GTEST_SKIP() << program << " is not built (CONFIGS)";
+    const std::vector<std::string> programs = Programs();
+    for (const std::string& program : programs)
+        if (!FileExists(BuiltProgram(program.c_str()))) GTEST_SKIP() << program << " is not built (CONFIGS)";
 
     const std::string fixture = Fixture();
     const RECT expected[] = {{120, 140, 320, 220}, {500, 300, 514, 310}, {-60, -10, 68, 22}};
-    for (const char* writer : kPrograms) {
+    for (const std::string& writer : programs) {
         const RunResult written = RunProgram(writer, fixture);
         EXPECT_EQ(written.saved, fixture) << writer << " changed the notes it read";
-        for (const char* reader : kPrograms) {
-            SCOPED_TRACE(std::string(writer) + " -> " + reader);
+        for (const std::string& reader : programs) {
+            SCOPED_TRACE(writer + " -> " + reader);
             const RunResult read = RunProgram(reader, written.saved);
             EXPECT_EQ(read.saved, written.saved);
             ASSERT_EQ(read.noteRects.size(), 3u);

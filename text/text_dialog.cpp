@@ -156,11 +156,23 @@ void OnOk(HWND hDlg) {
 // first face, a vertical one where the fonts have those, at its smallest
 // size. The size is the note's own, or the 10 points that OK gives a note
 // without one.
+HGDIOBJ CurrentFont(HDC dc) {
+    if constexpr (build::kWin16Platform) {
+        // Windows 3.1 has no GetCurrentObject: the font that a selection
+        // replaces is the current one.
+        HGDIOBJ current = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        if (current) SelectObject(dc, current);
+        return current;
+    } else {
+        return GetCurrentObject(dc, OBJ_FONT);
+    }
+}
+
 void StartAtPaintedFont(HWND hWndNote, LOGFONTA& font) {
     WindowDC dc(hWndNote);
     if (!dc) return;
     LOGFONTA painted{};
-    if (!GetObjectA(GetCurrentObject(dc.get(), OBJ_FONT), sizeof painted, &painted)) return;
+    if (!GetObjectA(CurrentFont(dc.get()), sizeof painted, &painted)) return;
     // The face the system draws it in, which the font dialog lists: the
     // default font's own name ("System") may be none of the faces there.
     if (!GetTextFaceA(dc.get(), sizeof painted.lfFaceName, painted.lfFaceName) || !painted.lfFaceName[0]) return;

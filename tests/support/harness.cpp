@@ -1,6 +1,7 @@
 #include "tests/support/harness.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "note/note_window.h"
@@ -443,7 +444,13 @@ bool RunShell(const TempDir& dir, const std::string& script) {
 
 std::string BuiltProgram(const char* fileName) { return UnixToWine(TAVIMEL_BIN_DIR_UNIX) + "\\" + fileName; }
 
-std::string ProgramUnderTest() { return BuiltProgram(TAVIMEL_PROGRAM_FILE); }
+std::string ProgramUnderTestFile() {
+    // The lane of the 16-bit program names the NE file it tests.
+    const char* named = std::getenv("TAVIMEL_PROGRAM_UNDER_TEST");
+    return named && *named ? named : TAVIMEL_PROGRAM_FILE;
+}
+
+std::string ProgramUnderTest() { return BuiltProgram(ProgramUnderTestFile().c_str()); }
 
 ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir) {
     STARTUPINFOA si{};

@@ -174,8 +174,12 @@ bool RunShell(const TempDir& dir, const std::string& script);
 // The Windows path of a built program (Tavimel.exe, or another in build/bin).
 std::string BuiltProgram(const char* fileName);
 // The Windows path of the program this test suite checks (Tavimel.exe, the
-// 16-bit profile or the 64-bit build, whichever the suite was built with).
+// 16-bit profile or the 64-bit build, whichever the suite was built with),
+// or the one in build/bin that TAVIMEL_PROGRAM_UNDER_TEST names (the lane of
+// the 16-bit program names Tavimel16.exe there).
 std::string ProgramUnderTest();
+// Its file name in build/bin.
+std::string ProgramUnderTestFile();
 
 // A running copy of a program, ended (killed if need be) on destruction.
 class ChildProcess {
