@@ -1,0 +1,228 @@
+// The whole program from outside, as the 16-bit program is tested too: the
+// main window's system commands (settings, new note, auto save), the
+// settings dialog and TAVIMEL.INI, the notes painted at their places, and
+// notes moved and sized by the real mouse, each kept by the save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "store/data_file.h"
+#include "store/note_record.h"
+#include "tests/e2e_support.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+using namespace e2e;
+
+namespace {
+
+const char kAutoSaveOff[] = "[Config]\r\nAutoSave=0\r\nSaveTime=300\r\nWaitTime=30\r\n";
+
+// The rectangles of the notes a data file holds, in its order.
+std::vector<RECT> StoredRects(const std::string& data) {
+    std::vector<RECT> rects;
+    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= data.size();) {
+        NoteFileHeader h;
+        std::memcpy(&h, data.data() + at, sizeof h);
+        rects.push_back({h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]});
+        at += sizeof h + h.cbContent;
+    }
+    return rects;
+}
+
+// A control's text, and setting it, in another process (through the
+// control's own messages: the system keeps no copy of an edit's text).
+std::string ControlText(HWND dialog, int id) {
+    char buf[256] = "";
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 5000,
+                        &n);
+    return std::string(buf, n < sizeof buf ? n : 0);
+}
+void SetControlText(HWND dialog, int id, const char* text) {
+    DWORD_PTR done = 0;
+    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &done);
+}
+
+// A file's size and time of writing, found without opening the file (all
+// ones while there is none).
+struct FileStat {
+    ULONGLONG size = ~0ull;
+    ULONGLONG written = ~0ull;
+};
+FileStat Stat(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return {};
+    return {(static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow,
+            (static_cast<ULONGLONG>(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime};
+}
+
+// The program's enabled, visible dialog with this caption, or null.
+HWND DialogOf(const ChildProcess& program, const std::string& caption) {
+    for (HWND w : program.Windows("#32770"))
+        if (IsWindowVisible(w) && IsWindowEnabled(w) && WindowText(w) == caption) return w;
+    return nullptr;
+}
+
+// The program started on `data` and `ini`, and its main window.
+struct Running {
+    Running(const std::string& data, const std::string& ini, std::size_t notes)
+        : copy(data, ini), program(copy.exe(), copy.path()), main(WaitForProgram(program, notes, copy.file(kDataFileName))) {}
+    // Closes the program (which saves) and gives what it left in the data file.
+    std::string CloseAndRead() {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_NE(program.Wait(10000), static_cast<DWORD>(STILL_ACTIVE)) << "the program did not end";
+        return ReadFileBytes(copy.file(kDataFileName));
+    }
+    ProgramCopy copy;
+    ChildProcess program;
+    HWND main;
+};
+
+}  // namespace
+
+TEST(ProgramSettings, TheDialogShowsTheTimesOkWritesThemAndEscapeLeavesThem) {
+    Running run(DataFile({kTwoNotes[0]}), kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    const std::string ini = run.copy.file(kIniFileName);
+    const std::string caption = "設定";
+
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_SETTINGS, 0));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, caption)) != nullptr; }));
+    EXPECT_EQ(ControlText(dialog, IDC_SAVETIME), "300");
+    EXPECT_EQ(ControlText(dialog, IDC_WAITTIME), "30");
+    // The ends of the range of the 16-bit program's numbers.
+    SetControlText(dialog, IDC_SAVETIME, "65535");
+    SetControlText(dialog, IDC_WAITTIME, "0");
+    Press(dialog, IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "SaveTime", -1, ini.c_str()), 65535);
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "WaitTime", -1, ini.c_str()), 0);
+
+    const std::string written = ReadFileBytes(ini);
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_SETTINGS, 0));
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, caption)) != nullptr; }));
+    EXPECT_EQ(ControlText(dialog, IDC_SAVETIME), "65535") << "the dialog shows what OK stored";
+    SetControlText(dialog, IDC_SAVETIME, "5");
+    Press(dialog, IDCANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(ReadFileBytes(ini), written);
+    run.CloseAndRead();
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "SaveTime", -1, ini.c_str()), 65535) << "the save keeps the times";
+}
+
+TEST(ProgramSystemMenu, NewNoteComesCentredOnTheScreenEmptyAndIsNotStored) {
+    const std::string data = DataFile({kTwoNotes[0]});
+    Running run(data, kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_NEW, 0));
+    ASSERT_TRUE(PumpUntil([&] { return run.program.Windows(kNoteClass).size() == 2; }));
+    const SIZE screen = ScreenSize();
+    const RECT centred = {screen.cx / 2 - 64, screen.cy / 2 - 16, screen.cx / 2 + 64, screen.cy / 2 + 16};
+    HWND added = NoteAt(run.program, centred);
+    ASSERT_NE(added, nullptr) << "no note at " << RectText(centred);
+    EXPECT_TRUE(PumpUntil([&] { return PixelAt(added, 64, 16) == kDefaultBack; })) << "an empty note is light grey";
+    EXPECT_EQ(PixelAt(added, 126, 31), RGB(0x40, 0x40, 0x40));
+    EXPECT_EQ(run.CloseAndRead(), data) << "an empty note is not stored";
+}
+
+TEST(ProgramSystemMenu, AutoSaveSwitchedOnSavesAtTheIntervalAndIsKept) {
+    const std::string data = DataFile(kTwoNotes);
+    Running run(data, "[Config]\r\nAutoSave=0\r\nSaveTime=1\r\nWaitTime=30\r\n", kTwoNotes.size());
+    ASSERT_NE(run.main, nullptr);
+    const std::string file = run.copy.file(kDataFileName);
+    // The file is watched without opening it: a save meeting the test's
+    // open file would fail.
+    ASSERT_TRUE(WriteFileBytes(file, "spoilt"));
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_AUTOSAVE, 0));
+    EXPECT_TRUE(PumpUntil([&] { return Stat(file).size == data.size(); }, 20000)) << "no auto save";
+    // And again a second later, while the program runs on.
+    const ULONGLONG first = Stat(file).written;
+    EXPECT_TRUE(PumpUntil([&] { return Stat(file).written != first && Stat(file).size == data.size(); }, 20000))
+        << "no second auto save";
+    EXPECT_EQ(run.program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(run.CloseAndRead(), data);
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "AutoSave", -1, run.copy.file(kIniFileName).c_str()), 1);
+}
+
+TEST(ProgramNotes, ArePaintedInTheirColoursInsideARaisedFrame) {
+    Running run(DataFile(kTwoNotes), kAutoSaveOff, kTwoNotes.size());
+    ASSERT_NE(run.main, nullptr);
+    for (const FixtureNote& n : kTwoNotes) {
+        SCOPED_TRACE(n.text);
+        HWND note = NoteAt(run.program, n.rc);
+        ASSERT_NE(note, nullptr);
+        const int w = n.rc.right - n.rc.left, h = n.rc.bottom - n.rc.top;
+        // Below and right of the text, clear of it.
+        ASSERT_TRUE(PumpUntil([&] { return PixelAt(note, w - 5, h - 5) == n.back; })) << "not painted";
+        EXPECT_EQ(PixelAt(note, 0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, 0, h - 1), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, w / 2, 0), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, w - 1, h / 2), RGB(0x40, 0x40, 0x40));
+        EXPECT_EQ(PixelAt(note, w / 2, h - 1), RGB(0x40, 0x40, 0x40));
+        EXPECT_EQ(PixelAt(note, 1, h / 2 + 8), n.back);
+    }
+}
+
+namespace {
+
+struct Drag {
+    const char* name;
+    POINT press;  // in the note's client area; negative from the right or bottom
+    POINT by;
+    RECT expected;
+};
+
+// kTwoNotes[0] is (100, 120, 300, 180): 200 x 60.
+const Drag kDrags[] = {
+    {"MoveFromTheMiddle", {100, 30}, {50, 40}, {150, 160, 350, 220}},
+    {"SizeFromTheBottomRightCorner", {-3, -3}, {40, 30}, {100, 120, 340, 210}},
+    {"SizeFromTheTopLeftCorner", {2, 2}, {-20, -10}, {80, 110, 300, 180}},
+};
+
+class ProgramNoteDrag : public ::testing::TestWithParam<Drag> {};
+
+// Whether the system's move or size loop runs in that thread.
+bool InMoveOrSize(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+}  // namespace
+
+TEST_P(ProgramNoteDrag, ByTheRealMouseAndTheSaveKeepsTheNewPlace) {
+    const Drag& d = GetParam();
+    const FixtureNote& n = kTwoNotes[0];
+    Running run(DataFile({n}), kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    HWND note = NoteAt(run.program, n.rc);
+    ASSERT_NE(note, nullptr);
+    const int x = (d.press.x < 0 ? n.rc.right : n.rc.left) + d.press.x;
+    const int y = (d.press.y < 0 ? n.rc.bottom : n.rc.top) + d.press.y;
+    const DWORD thread = GetWindowThreadProcessId(note, nullptr);
+    MouseMoveTo(x, y);
+    MouseButton(true, true);
+    ASSERT_TRUE(PumpUntil([&] { return InMoveOrSize(thread); })) << "no move or size loop";
+    // One step at a time, each once the loop has followed the one before.
+    const auto between = [](LONG from, LONG to, int i) { return from + (to - from) * i / 5; };
+    for (int i = 1; i <= 5; ++i) {
+        MouseMoveTo(x + d.by.x * i / 5, y + d.by.y * i / 5);
+        const RECT step = {between(n.rc.left, d.expected.left, i), between(n.rc.top, d.expected.top, i),
+                           between(n.rc.right, d.expected.right, i), between(n.rc.bottom, d.expected.bottom, i)};
+        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(note), step); }))
+            << "step " << i << ": " << RectText(WindowRectOf(note)) << ", not " << RectText(step);
+    }
+    MouseButton(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return !InMoveOrSize(thread); })) << "the loop did not end";
+    const std::vector<RECT> rects = StoredRects(run.CloseAndRead());
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(SameRect(rects[0], d.expected)) << RectText(rects[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramNoteDrag, ::testing::ValuesIn(kDrags),
+                         [](const auto& info) { return std::string(info.param.name); });
