@@ -130,6 +130,49 @@ TEST(ProgramSystemMenu, NewNoteComesCentredOnTheScreenEmptyAndIsNotStored) {
     EXPECT_EQ(run.CloseAndRead(), data) << "an empty note is not stored";
 }
 
+namespace {
+
+// The program's open menu window, or null.
+HWND OpenMenu(const ChildProcess& program) {
+    for (HWND w : program.Windows("#32768"))
+        if (IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+// Opens the main window's system menu from the keyboard and chooses the
+// item `fromTheEnd` places up from its first (the last item is 1 up).
+bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd) {
+    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    HWND menu = nullptr;
+    if (!PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; })) return false;
+    for (int i = 0; i < fromTheEnd; ++i) PostMessageA(menu, WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    return PumpUntil([&] { return OpenMenu(program) == nullptr; });
+}
+
+}  // namespace
+
+// The items appended to the system menu, from its end: new note, settings, auto save.
+TEST(ProgramSystemMenu, EndsInAutoSaveSettingsAndNewNote) {
+    Running run(DataFile({kTwoNotes[0]}), kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 1)) << "no system menu";
+    EXPECT_TRUE(PumpUntil([&] { return run.program.Windows(kNoteClass).size() == 2; })) << "no new note";
+
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 2));
+    HWND dialog = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, "設定")) != nullptr; })) << "no settings dialog";
+    if (dialog) {
+        Press(dialog, IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    }
+
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 3));
+    run.CloseAndRead();
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "AutoSave", -1, run.copy.file(kIniFileName).c_str()), 1)
+        << "auto save was not switched on";
+}
+
 TEST(ProgramSystemMenu, AutoSaveSwitchedOnSavesAtTheIntervalAndIsKept) {
     const std::string data = DataFile(kTwoNotes);
     Running run(data, "[Config]\r\nAutoSave=0\r\nSaveTime=1\r\nWaitTime=30\r\n", kTwoNotes.size());
@@ -206,6 +249,10 @@ TEST_P(ProgramNoteDrag, ByTheRealMouseAndTheSaveKeepsTheNewPlace) {
     const int y = (d.press.y < 0 ? n.rc.bottom : n.rc.top) + d.press.y;
     const DWORD thread = GetWindowThreadProcessId(note, nullptr);
     MouseMoveTo(x, y);
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    })) << "the cursor did not come to the press";
     MouseButton(true, true);
     ASSERT_TRUE(PumpUntil([&] { return InMoveOrSize(thread); })) << "no move or size loop";
     // One step at a time, each once the loop has followed the one before.
