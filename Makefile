@@ -39,4 +39,4 @@ screenshot: setup
 	@scripts/screenshot.sh
 
 clean:
-	rm -rf $(BUILD)/w32 $(BUILD)/w16p $(BUILD)/w64 $(BUILD)/bin dist
+	rm -rf $(BUILD)/w32 $(BUILD)/w16p $(BUILD)/w16 $(BUILD)/w64 $(BUILD)/bin dist

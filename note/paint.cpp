@@ -71,8 +71,8 @@ void DrawPicture(HDC hdc, const NoteRecord& rec) {
         StretchBlt(hdc, kPictureOrigin, kPictureOrigin, areaWidth, areaHeight, memory.get(), 0, 0, bm.bmWidth,
                    bm.bmHeight, SRCCOPY);
     } else {
-        const LONG width = std::min(areaWidth, bm.bmWidth);
-        const LONG height = std::min(areaHeight, bm.bmHeight);
+        const LONG width = std::min<LONG>(areaWidth, bm.bmWidth);
+        const LONG height = std::min<LONG>(areaHeight, bm.bmHeight);
         StretchBlt(hdc, kPictureOrigin, kPictureOrigin, width, height, memory.get(), 0, 0, width, height, SRCCOPY);
     }
 }

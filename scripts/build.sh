@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # build.sh [CONFIG...]: configures and builds the given programs (default:
 # w32). w32 = Tavimel.exe (32-bit), w16p = Tavimel16-profile.exe (the 16-bit
-# program's behaviour as a 32-bit profile), w64 = Tavimel64.exe.
+# program's behaviour as a 32-bit profile), w64 = Tavimel64.exe. Every build
+# also makes Tavimel16.exe, the Windows 3.1 program (win16/).
 # BUILD names the build folder (default build); the programs go to BUILD/bin.
 # TAVIMEL_TESTS=OFF makes a new folder without the tests; ON (the default)
 # also gives the tests to a folder that was made without them.
@@ -30,3 +31,6 @@ for config in "${configs[@]}"; do
     fi
     cmake --build "$dir" -j "$(nproc)"
 done
+
+# The Windows 3.1 program, from the same sources, with the toolchain of win16/.
+python3 "$root/win16/make_tavimel16.py" "$build/w16" "$build/bin/Tavimel16.exe"

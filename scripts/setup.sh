@@ -35,6 +35,11 @@ have_cmd ninja || need+=(ninja-build)
 have_cmd python3 || need+=(python3)
 # The tests' tiny 16-bit programs: GNU as and ld of the host, and objcopy.
 have_cmd as && have_cmd ld && have_cmd objcopy || need+=(binutils)
+# The 16-bit program: its 32-bit code is built with the native g++ -m32
+# (the 32-bit C++ headers, libsupc++ and libgcc), its build runs in ninja.
+have_cmd g++ || need+=(g++)
+have_pkg g++-multilib || need+=(g++-multilib)
+have_pkg gcc-multilib || need+=(gcc-multilib)
 # The release: desktop entries are checked, the zip is unpacked as a user
 # would, the README's picture gets a desktop colour behind it.
 have_cmd desktop-file-validate || need+=(desktop-file-utils)

@@ -32,6 +32,15 @@ inline constexpr std::uint32_t kTimerMaxPeriod = kWin16 ? 0xFFFFu : 0x7FFFFFFFu;
 // replaces by copying it aside, where Win32 links a second name to it.
 inline constexpr bool kHardLinks = !kWin16;
 
+// The program runs on Windows 3.1 itself (the NE file, whose platform
+// header has no Win32), rather than as the 16-bit profile on Win32: there
+// are no kernel objects, and Windows names a previous instance itself.
+#ifdef _WIN32
+inline constexpr bool kWin16Platform = false;
+#else
+inline constexpr bool kWin16Platform = kWin16;
+#endif
+
 // The platform's integer, where the 16-bit program has 16 bits (the note
 // record's integers, the AutoSave setting).
 using PlatformInt = std::conditional_t<kWin16, std::int16_t, int>;
@@ -48,7 +57,12 @@ inline constexpr unsigned kOpenFileNameSize =
     offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(OPENFILENAMEA::lpTemplateName);
 inline constexpr unsigned kChooseColorSize16 = sizeof(win16::ChooseColor);
 inline constexpr unsigned kOpenFileNameSize16 = sizeof(win16::OpenFileName);
+#ifdef _WIN32
 static_assert(sizeof(void*) != 4 || (kChooseColorSize == 36 && kOpenFileNameSize == 76),
               "the Win32 records are 36 and 76 bytes");
+#else
+static_assert(kChooseColorSize == kChooseColorSize16 && kOpenFileNameSize == kOpenFileNameSize16,
+              "the Windows 3.1 records are the 16-bit ones");
+#endif
 
 }  // namespace build

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/app.h"
+#include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
 
@@ -95,27 +97,45 @@ std::string InstanceMutexName(const std::string& dataFilePath) {
     return name;
 }
 
-DataFileClaim::DataFileClaim() {
+namespace {
+
+// The mutex named for the data file, and whether another instance held it.
+HANDLE ClaimDataFile(bool& heldElsewhere) {
+    HANDLE mutex = nullptr;
     const std::string dataFile = PathNextToProgram(kDataFileName);
     // Without a path the program can use no data file, so there is nothing
     // to share.
-    if (dataFile.empty()) return;
+    if (dataFile.empty()) return nullptr;
     const std::string name = DataFileGuardName(dataFile);
     // In the namespace of the whole machine, so that users logged on side by
     // side meet there too; where the platform has none, or refuses this
     // program a name in it, in the session's own.
     const std::string global = "Global\\" + name;
-    mutex_ = CreateMutexA(nullptr, FALSE, global.c_str());
-    if (mutex_) {
-        heldElsewhere_ = GetLastError() == ERROR_ALREADY_EXISTS;
-        return;
+    mutex = CreateMutexA(nullptr, FALSE, global.c_str());
+    if (mutex) {
+        heldElsewhere = GetLastError() == ERROR_ALREADY_EXISTS;
+        return mutex;
     }
     if (GetLastError() == ERROR_ACCESS_DENIED && HeldByAnotherUser(global)) {
-        heldElsewhere_ = true;
-        return;
+        heldElsewhere = true;
+        return nullptr;
     }
-    mutex_ = CreateMutexA(nullptr, FALSE, name.c_str());
-    heldElsewhere_ = mutex_ && GetLastError() == ERROR_ALREADY_EXISTS;
+    mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    heldElsewhere = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    return mutex;
+}
+
+}  // namespace
+
+DataFileClaim::DataFileClaim() {
+    // Windows 3.1 has no kernel objects to claim with. It names a previous
+    // instance of the program started from within it (WinMain's
+    // hPrevInstance); one that runs as another task of the system, as each
+    // start does under Wine, shows every program its main window.
+    if constexpr (build::kWin16Platform)
+        heldElsewhere_ = FindWindowA(kMainClass, build::kMainCaption) != nullptr;
+    else
+        mutex_ = ClaimDataFile(heldElsewhere_);
 }
 
 DataFileClaim::~DataFileClaim() {

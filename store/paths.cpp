@@ -2,12 +2,15 @@
 #include <new>
 
 #include "shell/app.h"
+#include "shell/build_config.h"
 #include "store/data_file.h"
 
 namespace {
 
-// The longest path the system hands out (the \\?\ form), with its zero.
-constexpr DWORD kLongestPath = 32768;
+// The longest path the system hands out (the \\?\ form), with its zero;
+// Windows 3.1 takes the buffer's size as a signed 16-bit count (its paths
+// are DOS paths of at most 128 bytes).
+constexpr DWORD kLongestPath = build::kWin16 ? 32767 : 32768;
 
 }  // namespace
 
