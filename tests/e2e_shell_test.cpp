@@ -1,7 +1,8 @@
 // The whole program from outside, as the 16-bit program is tested too: the
-// main window's system commands (settings, new note, auto save), the
-// settings dialog and TAVIMEL.INI, the notes painted at their places, and
-// notes moved and sized by the real mouse, each kept by the save.
+// main window's system menu and its commands (new note, settings, auto
+// save), the notes painted in their frames, and notes sized by the real
+// mouse from their corners, each kept by the save. (The settings dialog
+// itself, auto save from the start and moving a note: e2e_settings_test.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -31,20 +32,6 @@ std::vector<RECT> StoredRects(const std::string& data) {
         at += sizeof h + h.cbContent;
     }
     return rects;
-}
-
-// A control's text, and setting it, in another process (through the
-// control's own messages: the system keeps no copy of an edit's text).
-std::string ControlText(HWND dialog, int id) {
-    char buf[256] = "";
-    DWORD_PTR n = 0;
-    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 5000,
-                        &n);
-    return std::string(buf, n < sizeof buf ? n : 0);
-}
-void SetControlText(HWND dialog, int id, const char* text) {
-    DWORD_PTR done = 0;
-    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &done);
 }
 
 // A file's size and time of writing, found without opening the file (all
@@ -83,37 +70,6 @@ struct Running {
 };
 
 }  // namespace
-
-TEST(ProgramSettings, TheDialogShowsTheTimesOkWritesThemAndEscapeLeavesThem) {
-    Running run(DataFile({kTwoNotes[0]}), kAutoSaveOff, 1);
-    ASSERT_NE(run.main, nullptr);
-    const std::string ini = run.copy.file(kIniFileName);
-    const std::string caption = "設定";
-
-    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_SETTINGS, 0));
-    HWND dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, caption)) != nullptr; }));
-    EXPECT_EQ(ControlText(dialog, IDC_SAVETIME), "300");
-    EXPECT_EQ(ControlText(dialog, IDC_WAITTIME), "30");
-    // The ends of the range of the 16-bit program's numbers.
-    SetControlText(dialog, IDC_SAVETIME, "65535");
-    SetControlText(dialog, IDC_WAITTIME, "0");
-    Press(dialog, IDOK);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
-    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "SaveTime", -1, ini.c_str()), 65535);
-    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "WaitTime", -1, ini.c_str()), 0);
-
-    const std::string written = ReadFileBytes(ini);
-    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_SETTINGS, 0));
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, caption)) != nullptr; }));
-    EXPECT_EQ(ControlText(dialog, IDC_SAVETIME), "65535") << "the dialog shows what OK stored";
-    SetControlText(dialog, IDC_SAVETIME, "5");
-    Press(dialog, IDCANCEL);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
-    EXPECT_EQ(ReadFileBytes(ini), written);
-    run.CloseAndRead();
-    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "SaveTime", -1, ini.c_str()), 65535) << "the save keeps the times";
-}
 
 TEST(ProgramSystemMenu, NewNoteComesCentredOnTheScreenEmptyAndIsNotStored) {
     const std::string data = DataFile({kTwoNotes[0]});
@@ -222,7 +178,6 @@ struct Drag {
 
 // kTwoNotes[0] is (100, 120, 300, 180): 200 x 60.
 const Drag kDrags[] = {
-    {"MoveFromTheMiddle", {100, 30}, {50, 40}, {150, 160, 350, 220}},
     {"SizeFromTheBottomRightCorner", {-3, -3}, {40, 30}, {100, 120, 340, 210}},
     {"SizeFromTheTopLeftCorner", {2, 2}, {-20, -10}, {80, 110, 300, 180}},
 };
@@ -238,7 +193,7 @@ bool InMoveOrSize(DWORD thread) {
 
 }  // namespace
 
-TEST_P(ProgramNoteDrag, ByTheRealMouseAndTheSaveKeepsTheNewPlace) {
+TEST_P(ProgramNoteDrag, ByTheRealMouseFromACornerAndTheSaveKeepsTheNewPlace) {
     const Drag& d = GetParam();
     const FixtureNote& n = kTwoNotes[0];
     Running run(DataFile({n}), kAutoSaveOff, 1);
