@@ -1,12 +1,13 @@
 // The whole program's settings and its notes on screen, from outside: the
 // settings dialog and TAVIMEL.INI, the auto-save timer, a note painted in its
-// colour at its place, moved with the mouse and saved where it was left.
+// colour at its place, moved and sized with the mouse and saved so.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
+#include "store/backup.h"
 #include "tests/e2e_support.h"
 
 using namespace e2e;
@@ -67,6 +68,33 @@ bool InMoveLoop(HWND hWnd) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(hWnd, nullptr), &info) && (info.flags & GUI_INMOVESIZE);
 }
 
+// The window's rectangle after a drag of (dx, dy): the whole of it moved,
+// or, when sized, its right and bottom edges.
+RECT Shifted(const RECT& r, int dx, int dy, bool sizing) {
+    return {r.left + (sizing ? 0 : dx), r.top + (sizing ? 0 : dy), r.right + dx, r.bottom + dy};
+}
+
+// Presses the left button at (x, y), moves the mouse (dx, dy) in ten steps
+// and lets go once the system's loop that the note hands the press to has
+// followed it; gives the window's rectangle then. The loop counts from the
+// first motion it sees, which may be the first step or the press's own place.
+RECT Drag(HWND hWnd, int x, int y, int dx, int dy, bool sizing) {
+    const RECT before = WindowRectOf(hWnd);
+    const RECT all = Shifted(before, dx, dy, sizing);
+    const RECT lessFirstStep = Shifted(before, dx - dx / 10, dy - dy / 10, sizing);
+    MouseTo(x, y);
+    MouseButton(true, true);
+    EXPECT_TRUE(PumpUntil([&] { return InMoveLoop(hWnd); })) << "no move or size loop";
+    for (int step = 1; step <= 10; ++step) MouseTo(x + dx * step / 10, y + dy * step / 10);
+    EXPECT_TRUE(PumpUntil([&] {
+        const RECT now = WindowRectOf(hWnd);
+        return SameRect(now, all) || SameRect(now, lessFirstStep);
+    })) << testing_support::RectText(WindowRectOf(hWnd)) << " for " << testing_support::RectText(all);
+    MouseButton(true, false);
+    EXPECT_TRUE(PumpUntil([&] { return !InMoveLoop(hWnd); })) << "the loop did not end";
+    return WindowRectOf(hWnd);
+}
+
 COLORREF ScreenPixel(int x, int y) {
     HDC screen = GetDC(nullptr);
     const COLORREF c = GetPixel(screen, x, y);
@@ -118,7 +146,9 @@ TEST(ProgramSettings, AutoSaveSavesAtItsIntervalWhileTheProgramRuns) {
     ASSERT_NE(main, nullptr);
     // The system menu shows auto save on.
     EXPECT_TRUE(GetMenuState(GetSystemMenu(main, FALSE), IDM_AUTOSAVE, MF_BYCOMMAND) & MF_CHECKED);
-    EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(copy.file(kDataFileName)) == data; }, 10000))
+    // A save keeps the file it replaces (asked after by name: an open of the
+    // data file could stand in the way of a save).
+    EXPECT_TRUE(PumpUntil([&] { return testing_support::FileExists(copy.file(kBackupFileName)); }, 10000))
         << "no auto save within 10 s of a 1-second interval";
     EXPECT_EQ(WaitForSingleObject(program.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
@@ -127,10 +157,11 @@ TEST(ProgramSettings, AutoSaveSavesAtItsIntervalWhileTheProgramRuns) {
     PostMessageA(main, WM_SYSCOMMAND, IDM_AUTOSAVE, 0);
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.Wait(10000), 0u);
+    EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
     EXPECT_EQ(IniNumber(copy, "AutoSave"), 0);
 }
 
-TEST(ProgramNotes, ANoteIsPaintedInItsColourAtItsPlaceAndTheMouseMovesIt) {
+TEST(ProgramNotes, ANoteIsPaintedInItsColourAtItsPlaceAndTheMouseMovesAndSizesIt) {
     const FixtureNote& note = kTwoNotes[0];
     ProgramCopy copy(DataFile({note}), "");
     ChildProcess program(copy.exe(), TempRoot());
@@ -144,23 +175,15 @@ TEST(ProgramNotes, ANoteIsPaintedInItsColourAtItsPlaceAndTheMouseMovesIt) {
     EXPECT_TRUE(PumpUntil([&] { return ScreenPixel(x, y) == note.back; }))
         << std::hex << ScreenPixel(x, y) << " where the note's colour " << note.back << " is";
 
-    // Dragged by the middle of its top edge's inside, 100 pixels right and 60 down.
-    const int grabX = (note.rc.left + note.rc.right) / 2;
-    const int grabY = note.rc.top + 10;
-    MouseTo(grabX, grabY);
-    MouseButton(true, true);
-    // The note hands the drag to the system's move loop, which follows the
-    // mouse from where it is when the loop starts.
-    ASSERT_TRUE(PumpUntil([&] { return InMoveLoop(hWnd); })) << "no move loop";
-    for (int step = 1; step <= 10; ++step) MouseTo(grabX + step * 10, grabY + step * 6);
-    MouseButton(true, false);
-    const RECT moved{note.rc.left + 100, note.rc.top + 60, note.rc.right + 100, note.rc.bottom + 60};
-    EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(hWnd), moved); }))
-        << testing_support::RectText(WindowRectOf(hWnd));
+    // Dragged by the middle of its top edge's inside, 100 pixels right and
+    // 60 down; then sized by its bottom right corner, 40 wider and 20 higher.
+    const RECT moved = Drag(hWnd, (note.rc.left + note.rc.right) / 2, note.rc.top + 10, 100, 60, false);
+    const RECT sized = Drag(hWnd, moved.right - 3, moved.bottom - 3, 40, 20, true);
+    EXPECT_TRUE(SameRect(WindowRectOf(hWnd), sized));
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.Wait(10000), 0u);
     FixtureNote saved = note;
-    saved.rc = moved;
+    saved.rc = sized;
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), DataFile({saved}));
 }
