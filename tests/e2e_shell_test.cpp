@@ -1,8 +1,9 @@
 // The whole program from outside, as the 16-bit program is tested too: the
 // main window's system menu and its commands (new note, settings, auto
 // save), the notes painted in their frames, and notes sized by the real
-// mouse from their corners, each kept by the save. (The settings dialog
-// itself, auto save from the start and moving a note: e2e_settings_test.)
+// mouse from the top-left corner, which moves the note's origin, kept by the
+// save. (The settings dialog itself, auto save from the start, moving a note
+// and sizing it from the bottom-right corner: e2e_settings_test.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -169,21 +170,6 @@ TEST(ProgramNotes, ArePaintedInTheirColoursInsideARaisedFrame) {
 
 namespace {
 
-struct Drag {
-    const char* name;
-    POINT press;  // in the note's client area; negative from the right or bottom
-    POINT by;
-    RECT expected;
-};
-
-// kTwoNotes[0] is (100, 120, 300, 180): 200 x 60.
-const Drag kDrags[] = {
-    {"SizeFromTheBottomRightCorner", {-3, -3}, {40, 30}, {100, 120, 340, 210}},
-    {"SizeFromTheTopLeftCorner", {2, 2}, {-20, -10}, {80, 110, 300, 180}},
-};
-
-class ProgramNoteDrag : public ::testing::TestWithParam<Drag> {};
-
 // Whether the system's move or size loop runs in that thread.
 bool InMoveOrSize(DWORD thread) {
     GUITHREADINFO info{};
@@ -193,15 +179,15 @@ bool InMoveOrSize(DWORD thread) {
 
 }  // namespace
 
-TEST_P(ProgramNoteDrag, ByTheRealMouseFromACornerAndTheSaveKeepsTheNewPlace) {
-    const Drag& d = GetParam();
-    const FixtureNote& n = kTwoNotes[0];
+TEST(ProgramNoteSize, FromTheTopLeftCornerByTheRealMouseAndTheSaveKeepsTheNewPlace) {
+    const FixtureNote& n = kTwoNotes[0];  // (100, 120, 300, 180): 200 x 60
+    const POINT by = {-20, -10};
+    const RECT expected = {80, 110, 300, 180};
     Running run(DataFile({n}), kAutoSaveOff, 1);
     ASSERT_NE(run.main, nullptr);
     HWND note = NoteAt(run.program, n.rc);
     ASSERT_NE(note, nullptr);
-    const int x = (d.press.x < 0 ? n.rc.right : n.rc.left) + d.press.x;
-    const int y = (d.press.y < 0 ? n.rc.bottom : n.rc.top) + d.press.y;
+    const int x = n.rc.left + 2, y = n.rc.top + 2;
     const DWORD thread = GetWindowThreadProcessId(note, nullptr);
     MouseMoveTo(x, y);
     ASSERT_TRUE(PumpUntil([&] {
@@ -209,13 +195,13 @@ TEST_P(ProgramNoteDrag, ByTheRealMouseFromACornerAndTheSaveKeepsTheNewPlace) {
         return GetCursorPos(&at) && at.x == x && at.y == y;
     })) << "the cursor did not come to the press";
     MouseButton(true, true);
-    ASSERT_TRUE(PumpUntil([&] { return InMoveOrSize(thread); })) << "no move or size loop";
+    ASSERT_TRUE(PumpUntil([&] { return InMoveOrSize(thread); })) << "no size loop";
     // One step at a time, each once the loop has followed the one before.
     const auto between = [](LONG from, LONG to, int i) { return from + (to - from) * i / 5; };
     for (int i = 1; i <= 5; ++i) {
-        MouseMoveTo(x + d.by.x * i / 5, y + d.by.y * i / 5);
-        const RECT step = {between(n.rc.left, d.expected.left, i), between(n.rc.top, d.expected.top, i),
-                           between(n.rc.right, d.expected.right, i), between(n.rc.bottom, d.expected.bottom, i)};
+        MouseMoveTo(x + by.x * i / 5, y + by.y * i / 5);
+        const RECT step = {between(n.rc.left, expected.left, i), between(n.rc.top, expected.top, i),
+                           between(n.rc.right, expected.right, i), between(n.rc.bottom, expected.bottom, i)};
         EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(note), step); }))
             << "step " << i << ": " << RectText(WindowRectOf(note)) << ", not " << RectText(step);
     }
@@ -223,8 +209,5 @@ TEST_P(ProgramNoteDrag, ByTheRealMouseFromACornerAndTheSaveKeepsTheNewPlace) {
     ASSERT_TRUE(PumpUntil([&] { return !InMoveOrSize(thread); })) << "the loop did not end";
     const std::vector<RECT> rects = StoredRects(run.CloseAndRead());
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_TRUE(SameRect(rects[0], d.expected)) << RectText(rects[0]);
+    EXPECT_TRUE(SameRect(rects[0], expected)) << RectText(rects[0]);
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, ProgramNoteDrag, ::testing::ValuesIn(kDrags),
-                         [](const auto& info) { return std::string(info.param.name); });
