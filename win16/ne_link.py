@@ -238,7 +238,7 @@ def resource_table(resources, shift, data_offset):
 
 def mz_stub():
     """A DOS header whose program says that Windows is needed, and e_lfanew."""
-    message = b"This program requires Microsoft Windows.\r\n$"
+    message = b"This program needs Windows 3.1 in 386 enhanced mode.\r\n$"
     code = bytes([0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21]) + message
     size = MZ_HEADER_SIZE + len(code)
     stub = bytearray(-(-size // 16) * 16)

@@ -1,0 +1,213 @@
+// The whole program from outside, as the 16-bit program is tested too: the
+// main window's system menu and its commands (new note, settings, auto
+// save), the notes painted in their frames, and notes sized by the real
+// mouse from the top-left corner, which moves the note's origin, kept by the
+// save. (The settings dialog itself, auto save from the start, moving a note
+// and sizing it from the bottom-right corner: e2e_settings_test.)
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/app.h"
+#include "store/data_file.h"
+#include "store/note_record.h"
+#include "tests/e2e_support.h"
+#include "tests/support/harness.h"
+
+using namespace testing_support;
+using namespace e2e;
+
+namespace {
+
+const char kAutoSaveOff[] = "[Config]\r\nAutoSave=0\r\nSaveTime=300\r\nWaitTime=30\r\n";
+
+// The rectangles of the notes a data file holds, in its order.
+std::vector<RECT> StoredRects(const std::string& data) {
+    std::vector<RECT> rects;
+    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= data.size();) {
+        NoteFileHeader h;
+        std::memcpy(&h, data.data() + at, sizeof h);
+        rects.push_back({h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]});
+        at += sizeof h + h.cbContent;
+    }
+    return rects;
+}
+
+// A file's size and time of writing, found without opening the file (all
+// ones while there is none).
+struct FileStat {
+    ULONGLONG size = ~0ull;
+    ULONGLONG written = ~0ull;
+};
+FileStat Stat(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return {};
+    return {(static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow,
+            (static_cast<ULONGLONG>(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime};
+}
+
+// The program's enabled, visible dialog with this caption, or null.
+HWND DialogOf(const ChildProcess& program, const std::string& caption) {
+    for (HWND w : program.Windows("#32770"))
+        if (IsWindowVisible(w) && IsWindowEnabled(w) && WindowText(w) == caption) return w;
+    return nullptr;
+}
+
+// The program started on `data` and `ini`, and its main window.
+struct Running {
+    Running(const std::string& data, const std::string& ini, std::size_t notes)
+        : copy(data, ini), program(copy.exe(), copy.path()), main(WaitForProgram(program, notes, copy.file(kDataFileName))) {}
+    // Closes the program (which saves) and gives what it left in the data file.
+    std::string CloseAndRead() {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_NE(program.Wait(10000), static_cast<DWORD>(STILL_ACTIVE)) << "the program did not end";
+        return ReadFileBytes(copy.file(kDataFileName));
+    }
+    ProgramCopy copy;
+    ChildProcess program;
+    HWND main;
+};
+
+}  // namespace
+
+TEST(ProgramSystemMenu, NewNoteComesCentredOnTheScreenEmptyAndIsNotStored) {
+    const std::string data = DataFile({kTwoNotes[0]});
+    Running run(data, kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_NEW, 0));
+    ASSERT_TRUE(PumpUntil([&] { return run.program.Windows(kNoteClass).size() == 2; }));
+    const SIZE screen = ScreenSize();
+    const RECT centred = {screen.cx / 2 - 64, screen.cy / 2 - 16, screen.cx / 2 + 64, screen.cy / 2 + 16};
+    HWND added = NoteAt(run.program, centred);
+    ASSERT_NE(added, nullptr) << "no note at " << RectText(centred);
+    EXPECT_TRUE(PumpUntil([&] { return PixelAt(added, 64, 16) == kDefaultBack; })) << "an empty note is light grey";
+    EXPECT_EQ(PixelAt(added, 126, 31), RGB(0x40, 0x40, 0x40));
+    EXPECT_EQ(run.CloseAndRead(), data) << "an empty note is not stored";
+}
+
+namespace {
+
+// The program's open menu window, or null.
+HWND OpenMenu(const ChildProcess& program) {
+    for (HWND w : program.Windows("#32768"))
+        if (IsWindowVisible(w)) return w;
+    return nullptr;
+}
+
+// Opens the main window's system menu from the keyboard and chooses the
+// item `fromTheEnd` places up from its first (the last item is 1 up).
+bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd) {
+    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    HWND menu = nullptr;
+    if (!PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; })) return false;
+    for (int i = 0; i < fromTheEnd; ++i) PostMessageA(menu, WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+    return PumpUntil([&] { return OpenMenu(program) == nullptr; });
+}
+
+}  // namespace
+
+// The items appended to the system menu, from its end: new note, settings, auto save.
+TEST(ProgramSystemMenu, EndsInAutoSaveSettingsAndNewNote) {
+    Running run(DataFile({kTwoNotes[0]}), kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 1)) << "no system menu";
+    EXPECT_TRUE(PumpUntil([&] { return run.program.Windows(kNoteClass).size() == 2; })) << "no new note";
+
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 2));
+    HWND dialog = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (dialog = DialogOf(run.program, "設定")) != nullptr; })) << "no settings dialog";
+    if (dialog) {
+        Press(dialog, IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }));
+    }
+
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 3));
+    run.CloseAndRead();
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "AutoSave", -1, run.copy.file(kIniFileName).c_str()), 1)
+        << "auto save was not switched on";
+}
+
+TEST(ProgramSystemMenu, AutoSaveSwitchedOnSavesAtTheIntervalAndIsKept) {
+    const std::string data = DataFile(kTwoNotes);
+    Running run(data, "[Config]\r\nAutoSave=0\r\nSaveTime=1\r\nWaitTime=30\r\n", kTwoNotes.size());
+    ASSERT_NE(run.main, nullptr);
+    const std::string file = run.copy.file(kDataFileName);
+    // The file is watched without opening it: a save meeting the test's
+    // open file would fail.
+    ASSERT_TRUE(WriteFileBytes(file, "spoilt"));
+    ASSERT_TRUE(PostMessageA(run.main, WM_SYSCOMMAND, IDM_AUTOSAVE, 0));
+    EXPECT_TRUE(PumpUntil([&] { return Stat(file).size == data.size(); }, 20000)) << "no auto save";
+    // And again a second later, while the program runs on.
+    const ULONGLONG first = Stat(file).written;
+    EXPECT_TRUE(PumpUntil([&] { return Stat(file).written != first && Stat(file).size == data.size(); }, 20000))
+        << "no second auto save";
+    EXPECT_EQ(run.program.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(run.CloseAndRead(), data);
+    EXPECT_EQ(GetPrivateProfileIntA(kIniSection, "AutoSave", -1, run.copy.file(kIniFileName).c_str()), 1);
+}
+
+TEST(ProgramNotes, ArePaintedInTheirColoursInsideARaisedFrame) {
+    Running run(DataFile(kTwoNotes), kAutoSaveOff, kTwoNotes.size());
+    ASSERT_NE(run.main, nullptr);
+    for (const FixtureNote& n : kTwoNotes) {
+        SCOPED_TRACE(n.text);
+        HWND note = NoteAt(run.program, n.rc);
+        ASSERT_NE(note, nullptr);
+        const int w = n.rc.right - n.rc.left, h = n.rc.bottom - n.rc.top;
+        // Below and right of the text, clear of it.
+        ASSERT_TRUE(PumpUntil([&] { return PixelAt(note, w - 5, h - 5) == n.back; })) << "not painted";
+        EXPECT_EQ(PixelAt(note, 0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, 0, h - 1), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, w / 2, 0), RGB(255, 255, 255));
+        EXPECT_EQ(PixelAt(note, w - 1, h / 2), RGB(0x40, 0x40, 0x40));
+        EXPECT_EQ(PixelAt(note, w / 2, h - 1), RGB(0x40, 0x40, 0x40));
+        EXPECT_EQ(PixelAt(note, 1, h / 2 + 8), n.back);
+    }
+}
+
+namespace {
+
+// Whether the system's move or size loop runs in that thread.
+bool InMoveOrSize(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+}  // namespace
+
+TEST(ProgramNoteSize, FromTheTopLeftCornerByTheRealMouseAndTheSaveKeepsTheNewPlace) {
+    const FixtureNote& n = kTwoNotes[0];  // (100, 120, 300, 180): 200 x 60
+    const POINT by = {-20, -10};
+    const RECT expected = {80, 110, 300, 180};
+    Running run(DataFile({n}), kAutoSaveOff, 1);
+    ASSERT_NE(run.main, nullptr);
+    HWND note = NoteAt(run.program, n.rc);
+    ASSERT_NE(note, nullptr);
+    const int x = n.rc.left + 2, y = n.rc.top + 2;
+    const DWORD thread = GetWindowThreadProcessId(note, nullptr);
+    MouseMoveTo(x, y);
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    })) << "the cursor did not come to the press";
+    MouseButton(true, true);
+    ASSERT_TRUE(PumpUntil([&] { return InMoveOrSize(thread); })) << "no size loop";
+    // One step at a time, each once the loop has followed the one before.
+    const auto between = [](LONG from, LONG to, int i) { return from + (to - from) * i / 5; };
+    for (int i = 1; i <= 5; ++i) {
+        MouseMoveTo(x + by.x * i / 5, y + by.y * i / 5);
+        const RECT step = {between(n.rc.left, expected.left, i), between(n.rc.top, expected.top, i),
+                           between(n.rc.right, expected.right, i), between(n.rc.bottom, expected.bottom, i)};
+        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(note), step); }))
+            << "step " << i << ": " << RectText(WindowRectOf(note)) << ", not " << RectText(step);
+    }
+    MouseButton(true, false);
+    ASSERT_TRUE(PumpUntil([&] { return !InMoveOrSize(thread); })) << "the loop did not end";
+    const std::vector<RECT> rects = StoredRects(run.CloseAndRead());
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_TRUE(SameRect(rects[0], expected)) << RectText(rects[0]);
+}
