@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "store/backup.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "tests/e2e_support.h"
 #include "tests/support/harness.h"
@@ -54,6 +56,31 @@ std::vector<std::string> OtherFiles(const std::string& folder) {
     return names;
 }
 
+// A start after a kill that fell between the steps that put a whole save in
+// place takes that save back from the name it lies under, and says so: such
+// a box is answered, and must be that message.
+class KeptSaveAnswers {
+public:
+    void Answer(const ChildProcess& program) {
+        for (HWND box : program.Windows("#32770")) {
+            if (answered_.count(box)) continue;
+            wchar_t text[256] = {};
+            // The box is found before its text is in it.
+            if (GetDlgItemTextW(box, 0xFFFF, text, 256) == 0) continue;
+            answered_.insert(box);
+            const std::wstring shown(text);
+            const std::wstring expected(ui::kKeptSaveTaken.text.wide);
+            EXPECT_EQ(shown.substr(0, expected.find(L"%s")), expected.substr(0, expected.find(L"%s")))
+                << "a start after a kill showed another message";
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    std::size_t count() const { return answered_.size(); }
+
+private:
+    std::set<HWND> answered_;
+};
+
 }  // namespace
 
 TEST(ProgramKill, KilledWhileItSavesItLeavesTheWholeSaveForTheNextStart) {
@@ -66,6 +93,7 @@ TEST(ProgramKill, KilledWhileItSavesItLeavesTheWholeSaveForTheNextStart) {
     std::uniform_int_distribution<DWORD> moment(0, 4);
     constexpr int kRounds = 24;
     int midSave = 0, missing = 0;
+    KeptSaveAnswers answers;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const ULONGLONG before = WrittenAt(dataFile);
@@ -74,13 +102,22 @@ TEST(ProgramKill, KilledWhileItSavesItLeavesTheWholeSaveForTheNextStart) {
             ASSERT_TRUE(program.started());
             // Every start shows every note, whatever the kill before it left.
             ASSERT_TRUE(PumpUntil(
-                [&] { return program.Windows(kNoteClass).size() == notes.size() && !program.Windows(kMainClass).empty(); },
+                [&] {
+                    answers.Answer(program);
+                    return program.Windows(kNoteClass).size() == notes.size() && !program.Windows(kMainClass).empty();
+                },
                 20000))
                 << "the notes did not all come back";
             // Watched without opening the file, which would make a save fail:
             // once one save is done, the next under way is killed soon after
             // it is seen.
-            ASSERT_TRUE(PumpUntil([&] { const ULONGLONG t = WrittenAt(dataFile); return t != 0 && t != before; }, 20000))
+            ASSERT_TRUE(PumpUntil(
+                [&] {
+                    answers.Answer(program);
+                    const ULONGLONG t = WrittenAt(dataFile);
+                    return t != 0 && t != before;
+                },
+                20000))
                 << "no auto save";
             const DWORD end = GetTickCount() + 5000;
             while (OtherFiles(copy.path()).empty() && FileExists(dataFile) && static_cast<int>(end - GetTickCount()) > 0) {
@@ -96,13 +133,20 @@ TEST(ProgramKill, KilledWhileItSavesItLeavesTheWholeSaveForTheNextStart) {
             ++missing;
         }
     }
-    std::printf("%d of %d kills fell while a save was under way, %d left no data file\n", midSave, kRounds, missing);
+    std::printf("%d of %d kills fell while a save was under way, %d left no data file, %zu starts took a kept save\n",
+                midSave, kRounds, missing, answers.count());
     // The kills must have hit saves in the middle, or the test proves nothing.
     EXPECT_GE(midSave + missing, kRounds / 2);
 
     // The last start after the kills ends by itself with the whole save.
     ASSERT_TRUE(WriteFileBytes(copy.file(kIniFileName), "[Config]\r\nAutoSave=0\r\nSaveTime=300\r\nWaitTime=30\r\n"));
     ChildProcess program(copy.exe(), copy.path());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            answers.Answer(program);
+            return program.Windows(kNoteClass).size() == notes.size();
+        },
+        20000));
     HWND main = WaitForProgram(program, notes.size(), dataFile);
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);
