@@ -110,7 +110,6 @@ HRSRC FindResourceA(HINSTANCE, LPCSTR, LPCSTR);
 HGLOBAL LoadResource(HINSTANCE, HRSRC);
 void* LockResource(HGLOBAL);
 DWORD SizeofResource(HINSTANCE, HRSRC);
-HWND GetWindow(HWND, UINT);
 INT_PTR DialogBoxParamW(HINSTANCE, LPCWSTR, HWND, DLGPROC, LPARAM);
 #define OBJ_FONT 6
 HGDIOBJ GetCurrentObject(HDC, UINT);
@@ -128,18 +127,10 @@ BOOL RemoveDirectoryW(LPCWSTR);
 BOOL MoveFileExW(LPCWSTR, LPCWSTR, DWORD);
 BOOL CreateHardLinkW(LPCWSTR, LPCWSTR, void*);
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR);
-// The wide calls of the 32-bit program's paths (store/file_ops.cpp).
-#define CP_UTF8 65001
+// The symbolic-link check of the 32-bit program's paths (store/file_ops.cpp).
 #define FILE_NAME_NORMALIZED 0x0
 #define VOLUME_NAME_DOS 0x0
 #define CSTR_EQUAL 2
-HANDLE CreateFileW(LPCWSTR, DWORD, DWORD, void*, DWORD, DWORD, HANDLE);
-DWORD GetFileAttributesW(LPCWSTR);
-BOOL DeleteFileW(LPCWSTR);
-BOOL RemoveDirectoryW(LPCWSTR);
-BOOL MoveFileExW(LPCWSTR, LPCWSTR, DWORD);
-BOOL CreateHardLinkW(LPCWSTR, LPCWSTR, void*);
 DWORD GetFinalPathNameByHandleW(HANDLE, LPWSTR, DWORD, DWORD);
 int CompareStringOrdinal(LPCWSTR, int, LPCWSTR, int, BOOL);
-int WideCharToMultiByte(UINT, DWORD, LPCWSTR, int, LPSTR, int, LPCSTR, BOOL*);
 }
