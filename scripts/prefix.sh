@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# prefix.sh PREFIX [LOGPIXELS]: makes a Wine prefix for the project's own
-# runs (never the user's ~/.wine), once, with the settings tests rely on:
-# no managed windows, no crash dialog, and the given logical dpi, in the
-# locale of wine-env.sh (TAVIMEL_LOCALE).
+# prefix.sh PREFIX [LOGPIXELS [WINDOWS]]: makes a Wine prefix for the
+# project's own runs (never the user's ~/.wine), once, with the settings
+# tests rely on: no crash dialog, the given logical dpi, in the locale of
+# wine-env.sh (TAVIMEL_LOCALE). WINDOWS says who handles the windows:
+# "unmanaged" (the default, for displays without a window manager: Wine
+# keeps every window to itself, which hides and destroys windows at once)
+# or "managed" (a desktop: the window manager stacks, frames and lists
+# Tavimel's windows among the others, and keeps topmost notes above them).
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
+windows=${3:-unmanaged}
+case "$windows" in
+    unmanaged) managed=N; ready=$dpi ;;
+    managed) managed=Y; ready="$dpi managed" ;;
+    *) echo "prefix: WINDOWS is managed or unmanaged, not $windows" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
@@ -17,13 +27,13 @@ if [ ! -f "$prefix/.tavimel-ready" ]; then
     wineserver -w
     touch "$prefix/.tavimel-booted"
 fi
-if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$dpi" ]; then
+if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$ready" ]; then
     reg=$(mktemp --suffix=.reg)
-    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi" > "$reg"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="%s"\r\n"Decorated"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$managed" "$managed" "$dpi" > "$reg"
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
     wineserver -w
     rm -f "$reg"
-    echo "$dpi" > "$prefix/.tavimel-ready"
+    echo "$ready" > "$prefix/.tavimel-ready"
 fi
 
 # A prefix is booted in a Japanese locale; one that runs in another (a

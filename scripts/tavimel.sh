@@ -64,7 +64,11 @@ fi
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 export WINEPREFIX=$tavimel_prefix
 mkdir -p "$(dirname "$WINEPREFIX")"
-"$here/prefix.sh" "$WINEPREFIX" 96
+# The desktop's window manager handles Tavimel's windows: the notes sit
+# among the other programs' windows, topmost notes above them, and the
+# taskbar lists only the main window; the notification area's icon carries
+# the program's commands.
+"$here/prefix.sh" "$WINEPREFIX" 96 managed
 
 home=$tavimel_home
 mkdir -p "$home"

@@ -26,8 +26,9 @@ read -r -a only <<< "${CONFIGS:-}"
 # The lanes. The label picks the test programs (tests/*_test.cpp are "main",
 # tests/*_LABELtest.cpp are LABEL); a lane named LABEL-SOMETHING runs the
 # tests of LABEL too, on a display of another layout. The display is
-# KIND:GEOMETRY, started by the function start_KIND below; dpi is the
-# prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
+# KIND:GEOMETRY, started by the function start_KIND below (whose prefixes
+# let the window manager handle Wine's windows when windows_of_KIND says
+# "managed"); dpi is the prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
 # the ANSI code page).
 #     label          display             dpi  locale        builds
 lanes=(
@@ -36,6 +37,7 @@ lanes=(
     "western         xvfb:1024x768x24    96   en_US.UTF-8   w32 w16p w64"
     "monitor-right   xorg:right          96   ja_JP.UTF-8   w32 w16p w64"
     "monitor-left    xorg:left           96   ja_JP.UTF-8   w32 w16p w64"
+    "wm              icewm:1024x768x24   96   ja_JP.UTF-8   w32 w16p w64"
 )
 
 # A display kind: start_KIND NUMBER GEOMETRY starts the server in the
@@ -65,6 +67,23 @@ start_xorg() {
     export TAVIMEL_MONITORS=$side TAVIMEL_MONITOR_LAYOUT="$root/scripts/monitor-layout.sh"
     DISPLAY=":$n" "$TAVIMEL_MONITOR_LAYOUT" "$side" || { echo "test: cannot lay out the monitors of :$n" >&2; return 1; }
 }
+
+# A desktop: Xvfb with icewm, which has a taskbar and a system tray, ready
+# once both are there. Wine lets the manager handle the windows there, as a
+# desktop user's prefix does (the prefix of this kind is "managed").
+start_icewm() {
+    local n=$1 geometry=$2 config="$run/icewm-$1"
+    start_xvfb "$n" "$geometry" || return 1
+    # A configuration folder of its own: the manager's defaults, none of the
+    # user's.
+    mkdir -p "$config"
+    ICEWM_PRIVCFG=$config DISPLAY=":$n" icewm </dev/null >"$run/logs/icewm-$n.log" 2>&1 &
+    local pid=$!
+    keep_pid "$pid"
+    wait_for "DISPLAY=:$n '$root/scripts/desktop-ready.py'" "kill -0 $pid" 100 ||
+        { echo "test: icewm did not start on :$n" >&2; return 1; }
+}
+windows_of_icewm=managed
 
 # ---------------------------------------------------------------------------
 
@@ -252,8 +271,8 @@ fi
 # --- one display, prefix and wineserver, running the tests it is given -----
 # A display's prefix: the template's files linked, not copied (they are only
 # read), except those Wine writes in place (the registry) and the markers.
-slot_prefix() {  # prefix dpi
-    local prefix=$1 dpi=$2 stamp
+slot_prefix() {  # prefix dpi windows
+    local prefix=$1 dpi=$2 windows=$3 stamp
     stamp=$(cat "$template/.update-timestamp" 2>/dev/null)
     if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.update-timestamp" 2>/dev/null)" != "$stamp" ]; then
         rm -rf "$prefix"
@@ -264,7 +283,7 @@ slot_prefix() {  # prefix dpi
             [ -e "$f" ] && cp -a "$f" "$prefix/"
         done
     fi
-    "$root/scripts/prefix.sh" "$prefix" "$dpi" >/dev/null
+    "$root/scripts/prefix.sh" "$prefix" "$dpi" "$windows" >/dev/null
 }
 
 report() {  # lines, under a lock so that the outputs of the workers do not mix
@@ -291,7 +310,9 @@ worker() {  # label display dpi locale slot number
     fi
     export DISPLAY=":$n" WINEPREFIX=$prefix
     echo "$prefix" >> "$run/prefixes"
-    if ! slot_prefix "$prefix" "$dpi"; then
+    # Who handles the windows: the display kind's windows_of_KIND, or Wine.
+    local windows_var="windows_of_$kind"
+    if ! slot_prefix "$prefix" "$dpi" "${!windows_var:-unmanaged}"; then
         given_up "the Wine prefix $prefix could not be made"
         return 1
     fi

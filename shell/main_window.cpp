@@ -3,10 +3,13 @@
 // it ends the program.
 #include "shell/main_window.h"
 
+#include <vector>
+
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
+#include "shell/tray_icon.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 
@@ -44,6 +47,29 @@ void SaveAndEnd(HWND hWnd) {
 }
 
 namespace {
+
+BOOL CALLBACK CollectOwnedNote(HWND hWnd, LPARAM lParam) {
+    auto& notes = *reinterpret_cast<std::vector<HWND>*>(lParam);
+    char cls[16];
+    if (GetWindow(hWnd, GW_OWNER) == hWndMain && IsWindowVisible(hWnd) && GetClassNameA(hWnd, cls, sizeof cls) &&
+        lstrcmpA(cls, kNoteClass) == 0)
+        notes.push_back(hWnd);
+    return TRUE;
+}
+
+// A window manager hides the windows of a minimised owner on its own screen,
+// whatever the system says of them: after the main window went back to its
+// minimised state, its notes are shown again, each in its place in the
+// z-order and none of them activated. The manager puts a window it maps
+// above the others, so the notes come back from the lowest to the highest.
+void ShowNotesAgain() {
+    std::vector<HWND> notes;  // from the top of the z-order down
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedNote, reinterpret_cast<LPARAM>(&notes));
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    for (HWND note : notes) SetWindowPos(note, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+        SetWindowPos(*note, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+}
 
 void OnTimer(HWND hWnd, UINT_PTR id) {
     if (id != IDT_AUTOSAVE) {
@@ -89,6 +115,7 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // Restored or maximised (a click on its taskbar button): it goes
         // back to its minimised state at once.
         CloseWindow(hWnd);
+        if (wParam != SIZE_MINIMIZED) ShowNotesAgain();
         return 0;
     case WM_CLOSE:
         SaveAndEnd(hWnd);
@@ -97,6 +124,7 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SaveAndEnd(hWnd);
         return 1;
     case WM_DESTROY:
+        RemoveTrayIcon(hWnd);
         StopSecondsTimer(hWnd, IDT_AUTOSAVE);
         PostQuitMessage(0);
         return 0;
@@ -106,7 +134,15 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if (OnSysCommand(hWnd, wParam)) return 0;
         break;
+    case kTrayMessage:
+        OnTrayMessage(hWnd, lParam);
+        return 0;
     default:
+        // The taskbar was made again (the shell restarted): it has lost the icon.
+        if (msg == TaskbarCreatedMessage() && msg != 0) {
+            AddTrayIcon(hWnd);
+            return 0;
+        }
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
@@ -141,5 +177,6 @@ BOOL CreateMainWindow(HINSTANCE hInstance) {
         StartSecondsTimer(hWndMain, IDT_AUTOSAVE, nSaveTime);
         CheckMenuItem(hSysMenu, IDM_AUTOSAVE, MF_BYCOMMAND | MF_CHECKED);
     }
+    AddTrayIcon(hWndMain);
     return TRUE;
 }

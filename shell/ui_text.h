@@ -57,6 +57,16 @@ inline constexpr MenuItem kSystemMenuItems[] = {
     {IDM_NEW, TAVIMEL_UI_TEXT("新規")},
 };
 
+// The notification-area icon's menu: the system menu's commands, and the
+// end of the program.
+inline constexpr MenuItem kTrayMenuItems[] = {
+    {IDM_AUTOSAVE, TAVIMEL_UI_TEXT("オートセーブ")},
+    {IDM_SETTINGS, TAVIMEL_UI_TEXT("設定")},
+    {IDM_NEW, TAVIMEL_UI_TEXT("新規")},
+    {0, {}},
+    {IDM_EXIT, TAVIMEL_UI_TEXT("終了")},
+};
+
 inline constexpr MenuItem kNoteMenuItems[] = {
     {IDM_TOPMOST, TAVIMEL_UI_TEXT("常に上面")},
     {IDM_COLOR, TAVIMEL_UI_TEXT("色指定")},
