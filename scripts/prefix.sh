@@ -5,16 +5,18 @@
 # wine-env.sh (TAVIMEL_LOCALE). WINDOWS says who handles the windows:
 # "unmanaged" (the default, for displays without a window manager: Wine
 # keeps every window to itself, which hides and destroys windows at once)
-# or "managed" (a desktop: the window manager stacks, frames and lists
-# Tavimel's windows among the others, and keeps topmost notes above them).
+# or "desktop" (what the launcher gives a desktop user, and the tests on a
+# display with a window manager run in: the manager stacks, frames and
+# lists Tavimel's windows among the others', and keeps topmost notes above
+# them).
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
 windows=${3:-unmanaged}
 case "$windows" in
     unmanaged) managed=N; ready=$dpi ;;
-    managed) managed=Y; ready="$dpi managed" ;;
-    *) echo "prefix: WINDOWS is managed or unmanaged, not $windows" >&2; exit 2 ;;
+    desktop) managed=Y; ready="$dpi desktop" ;;
+    *) echo "prefix: WINDOWS is desktop or unmanaged, not $windows" >&2; exit 2 ;;
 esac
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"

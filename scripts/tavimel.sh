@@ -68,7 +68,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 # among the other programs' windows, topmost notes above them, and the
 # taskbar lists only the main window; the notification area's icon carries
 # the program's commands.
-"$here/prefix.sh" "$WINEPREFIX" 96 managed
+"$here/prefix.sh" "$WINEPREFIX" 96 desktop
 
 home=$tavimel_home
 mkdir -p "$home"

@@ -27,9 +27,10 @@ read -r -a only <<< "${CONFIGS:-}"
 # tests/*_LABELtest.cpp are LABEL); a lane named LABEL-SOMETHING runs the
 # tests of LABEL too, on a display of another layout. The display is
 # KIND:GEOMETRY, started by the function start_KIND below (whose prefixes
-# let the window manager handle Wine's windows when windows_of_KIND says
-# "managed"); dpi is the prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
-# the ANSI code page).
+# have a desktop user's settings when windows_of_KIND says "desktop"); dpi
+# is the prefix's logical dpi; the locale is the Unix locale Wine runs in
+# (it sets the ANSI code page). The wm lane runs on a desktop with a window
+# manager: it runs the tests of its own, *_wmtest.cpp.
 #     label          display             dpi  locale        builds
 lanes=(
     "main            xvfb:1024x768x24    96   ja_JP.UTF-8   w32 w16p w64"
@@ -69,8 +70,8 @@ start_xorg() {
 }
 
 # A desktop: Xvfb with icewm, which has a taskbar and a system tray, ready
-# once both are there. Wine lets the manager handle the windows there, as a
-# desktop user's prefix does (the prefix of this kind is "managed").
+# once both are there. Its prefixes are made as the launcher makes a desktop
+# user's, so that the manager handles Wine's windows.
 start_icewm() {
     local n=$1 geometry=$2 config="$run/icewm-$1"
     start_xvfb "$n" "$geometry" || return 1
@@ -83,7 +84,7 @@ start_icewm() {
     wait_for "DISPLAY=:$n '$root/scripts/desktop-ready.py'" "kill -0 $pid" 100 ||
         { echo "test: icewm did not start on :$n" >&2; return 1; }
 }
-windows_of_icewm=managed
+windows_of_icewm=desktop
 
 # ---------------------------------------------------------------------------
 

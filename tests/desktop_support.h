@@ -43,6 +43,12 @@ inline bool XStateIs(const TempDir& dir, HWND hWnd, const char* state) {
     return xid && RunShell(dir, "xprop -id " + Hex(xid) + " WM_STATE | grep -q 'window state: " + state + "'");
 }
 
+// Whether the window's _NET_WM_STATE holds `state` (e.g. "_NET_WM_STATE_ABOVE").
+inline bool XNetState(const TempDir& dir, HWND hWnd, const char* state) {
+    const unsigned long xid = XWindowOf(hWnd);
+    return xid && RunShell(dir, "xprop -id " + Hex(xid) + " _NET_WM_STATE | grep -qw " + state);
+}
+
 // Real input, as the X server gets it from a user.
 inline bool XClick(const TempDir& dir, POINT at) {
     return RunShell(dir, "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
@@ -59,6 +65,16 @@ inline COLORREF ScreenPixel(POINT at) {
     const COLORREF colour = GetPixel(screen, at.x, at.y);
     ReleaseDC(nullptr, screen);
     return colour;
+}
+
+// The size of the X screen (0 x 0 when it cannot be read).
+inline SIZE XScreenSize(const TempDir& dir) {
+    const std::string out = dir.file("screen.txt");
+    SIZE size{0, 0};
+    if (RunShell(dir, "xwininfo -root | sed -n 's/^ *\\(Width\\|Height\\): *//p' | tr '\\n' ' ' > '" +
+                          testing_support::UnixPath(out) + "'"))
+        std::sscanf(testing_support::ReadFileBytes(out).c_str(), "%ld %ld", &size.cx, &size.cy);
+    return size;
 }
 
 // The centre of the taskbar's leftmost button (icewm's task pane lists the

@@ -93,6 +93,15 @@ TEST(Taskbar, AClickOnTheButtonRestoresTheMainWindowWhichGoesBackWithEveryNoteSt
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(program.NotesShownOnScreen()) << "the notes are on the screen at the start";
     ASSERT_TRUE(XStateIs(program.scratch(), main, "Iconic"));
+    // One taskbar entry, the main window's: the notes ask to be left out of
+    // it, and a topmost note to be kept above other windows.
+    const TempDir& dir = program.scratch();
+    EXPECT_FALSE(XNetState(dir, main, "_NET_WM_STATE_SKIP_TASKBAR"));
+    for (const FixtureNote& n : kTwoNotes) {
+        SCOPED_TRACE(n.text);
+        EXPECT_TRUE(XNetState(dir, program.note(n), "_NET_WM_STATE_SKIP_TASKBAR"));
+        EXPECT_EQ(XNetState(dir, program.note(n), "_NET_WM_STATE_ABOVE"), n.topmost);
+    }
 
     for (int click = 1; click <= 2; ++click) {
         SCOPED_TRACE(click);
@@ -159,21 +168,20 @@ TEST(Stacking, ATopmostNoteStaysAboveOtherWindowsAndANormalNoteGoesBehindThem) {
 
 namespace {
 
-// Where each item of the tray menu lies within the menu's window, measured
-// on the same menu opened in this process: one system draws both.
+// Where each item of the tray menu lies, from the top-left corner of the
+// first, measured on the same menu opened in this process: one system draws
+// both. (Where the system puts that menu's window does not matter.)
 std::vector<RECT> TrayMenuLayout() {
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     HMENU menu = BuildTrayMenu();
     std::vector<RECT> items;
     ModalDriver driver([&](HWND) {
-        HWND window = FindThreadWindow("#32768");
-        if (!window || !items.empty()) return;
-        RECT frame;
-        GetWindowRect(window, &frame);
+        RECT first{};
+        if (!items.empty() || !GetMenuItemRect(nullptr, menu, 0, &first) || IsRectEmpty(&first)) return;
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             RECT r{};
             GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r);
-            OffsetRect(&r, -frame.left, -frame.top);
+            OffsetRect(&r, -first.left, -first.top);
             items.push_back(r);
         }
         EndMenu();
@@ -182,6 +190,17 @@ std::vector<RECT> TrayMenuLayout() {
     DestroyMenu(menu);
     DestroyWindow(owner);
     return items;
+}
+
+// The item's place on the screen in the program's menu window: the items
+// fill the window but for an even border.
+RECT ItemOnScreen(const std::vector<RECT>& layout, HWND menu, std::size_t position) {
+    const RECT frame = WindowRectOf(menu);
+    const int width = layout.front().right - layout.front().left, height = layout.back().bottom;
+    RECT item = layout.at(position);
+    OffsetRect(&item, frame.left + (frame.right - frame.left - width) / 2,
+               frame.top + (frame.bottom - frame.top - height) / 2);
+    return item;
 }
 
 int PositionOf(UINT id) {
@@ -195,15 +214,21 @@ protected:
     // The menu of the program's icon, opened with a click on the icon, with
     // the pointer moved off it (and off the icon, whose tip goes with it).
     HWND Open() {
-        HWND icon = TrayIconWindow();
+        // Docked into the manager's tray, and shown there.
+        HWND icon = nullptr;
+        PumpUntil([&] { return (icon = TrayIconWindow()) != nullptr && XViewable(program.scratch(), icon); });
         if (!icon || !XClick(program.scratch(), Centre(WindowRectOf(icon)))) return nullptr;
         HWND menu = nullptr;
         PumpUntil([&] {
-            const std::vector<HWND> menus = program.process().Windows("#32768");
-            menu = menus.size() == 1 && IsWindowVisible(menus[0]) ? menus[0] : nullptr;
+            for (HWND shown : program.process().Windows("#32768"))
+                if (IsWindowVisible(shown)) menu = shown;
             return menu != nullptr;
         });
-        if (!menu) return nullptr;
+        if (!menu) {
+            ADD_FAILURE() << "no menu after a click on the icon at " << RectText(WindowRectOf(icon)) << "; "
+                          << program.process().Windows("#32768").size() << " menu windows";
+            return nullptr;
+        }
         const RECT frame = WindowRectOf(menu);
         XMouseTo(program.scratch(), {frame.left - 150, frame.top});
         PumpUntil([&] {
@@ -219,10 +244,11 @@ protected:
     bool Choose(UINT id) {
         HWND menu = Open();
         if (!menu) return false;
-        RECT item = layout.at(static_cast<std::size_t>(PositionOf(id)));
-        const RECT frame = WindowRectOf(menu);
-        OffsetRect(&item, frame.left, frame.top);
-        return XClick(program.scratch(), Centre(item)) && PumpUntil([&] { return !IsWindowVisible(menu); });
+        const RECT item = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(id)));
+        if (!XClick(program.scratch(), Centre(item))) return false;
+        const bool gone = PumpUntil([&] { return !IsWindowVisible(menu); });
+        if (!gone) ADD_FAILURE() << "the menu stayed open after a click at " << RectText(item);
+        return gone;
     }
     // Whether the auto-save item shows a check mark: its margin differs from
     // that of the settings item below it, which never has one.
@@ -230,14 +256,14 @@ protected:
         HWND menu = Open();
         if (!menu) return false;
         const RECT frame = WindowRectOf(menu);
-        const RECT autoSave = layout.at(static_cast<std::size_t>(PositionOf(IDM_AUTOSAVE)));
-        const RECT settings = layout.at(static_cast<std::size_t>(PositionOf(IDM_SETTINGS)));
+        const RECT autoSave = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(IDM_AUTOSAVE)));
+        const RECT settings = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(IDM_SETTINGS)));
         const int margin = GetSystemMetrics(SM_CXMENUCHECK) + 2;
         int differ = 0;
         for (int y = 0; y < autoSave.bottom - autoSave.top; ++y)
             for (int x = 0; x < margin; ++x)
-                differ += ScreenPixel({frame.left + autoSave.left + x, frame.top + autoSave.top + y}) !=
-                          ScreenPixel({frame.left + settings.left + x, frame.top + settings.top + y});
+                differ += ScreenPixel({autoSave.left + x, autoSave.top + y}) !=
+                          ScreenPixel({settings.left + x, settings.top + y});
         // Closed as a user closes it, with a click elsewhere.
         XClick(program.scratch(), {frame.left - 150, frame.top});
         PumpUntil([&] { return !IsWindowVisible(menu); });
@@ -260,9 +286,15 @@ TEST_F(TrayMenuTest, EachItemCarriesOutTheSystemMenusCommand) {
 
     // New: an empty note in the middle of the screen, shown.
     ASSERT_TRUE(Choose(IDM_NEW));
-    const SIZE screen = ScreenSize();
+    // The screen's size as X has it: this process's view of it may be lost
+    // once the desktop process has brought the tray in (seen with Wine 8).
+    const SIZE screen = XScreenSize(program.scratch());
     const RECT centred{screen.cx / 2 - 64, screen.cy / 2 - 16, screen.cx / 2 + 64, screen.cy / 2 + 16};
-    ASSERT_TRUE(PumpUntil([&] { return NoteAt(program.process(), centred) != nullptr; })) << "no new note";
+    ASSERT_TRUE(PumpUntil([&] { return NoteAt(program.process(), centred) != nullptr; })) << "no new note at " << RectText(centred) << [&] {
+        std::string all;
+        for (HWND n : program.process().Windows(kNoteClass)) all += " " + RectText(WindowRectOf(n));
+        return all;
+    }();
     EXPECT_EQ(program.process().Windows(kNoteClass).size(), kTwoNotes.size() + 1);
     EXPECT_TRUE(PumpUntil([&] { return program.NotesShownOnScreen(); }));
 

@@ -92,6 +92,7 @@ wait_for "the two welcome notes show" 240 notes_shown 2
 check "the notes are in ~/.local/share/tavimel" test -s "$notes/Tavimel.Dat"
 check "the program runs next to them" cmp -s "$notes/Tavimel.exe" "$build/bin/Tavimel.exe"
 check "Wine runs in Tavimel's own prefix" test -f "$prefix/system.reg"
+check "the desktop's window manager handles Tavimel's windows" grep -qx '"Managed"="Y"' "$prefix/user.reg"
 
 echo "a second start while it runs"
 check "it ends at once" logged "$scratch/second.log" timeout 120 tavimel
