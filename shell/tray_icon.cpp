@@ -58,7 +58,8 @@ UINT TaskbarCreatedMessage() {
 HMENU BuildTrayMenu() {
     HMENU menu = CreatePopupMenu();
     if (!menu) return nullptr;
-    ui::AppendMenuItems(menu, ui::kTrayMenuItems);
+    ui::AppendMenuItems(menu, ui::kSystemMenuItems);
+    ui::AppendMenuItems(menu, ui::kTrayMenuEnd);
     CheckMenuItem(menu, IDM_AUTOSAVE, MF_BYCOMMAND | (bAutoSave ? MF_CHECKED : MF_UNCHECKED));
     return menu;
 }

@@ -57,12 +57,9 @@ inline constexpr MenuItem kSystemMenuItems[] = {
     {IDM_NEW, TAVIMEL_UI_TEXT("新規")},
 };
 
-// The notification-area icon's menu: the system menu's commands, and the
-// end of the program.
-inline constexpr MenuItem kTrayMenuItems[] = {
-    {IDM_AUTOSAVE, TAVIMEL_UI_TEXT("オートセーブ")},
-    {IDM_SETTINGS, TAVIMEL_UI_TEXT("設定")},
-    {IDM_NEW, TAVIMEL_UI_TEXT("新規")},
+// The notification-area icon's menu is the system menu's items, then these:
+// the end of the program.
+inline constexpr MenuItem kTrayMenuEnd[] = {
     {0, {}},
     {IDM_EXIT, TAVIMEL_UI_TEXT("終了")},
 };

@@ -171,10 +171,15 @@ namespace {
 // Where each item of the tray menu lies, from the top-left corner of the
 // first, measured on the same menu opened in this process: one system draws
 // both. (Where the system puts that menu's window does not matter.)
-std::vector<RECT> TrayMenuLayout() {
+struct MenuPlace {
+    UINT id;
+    RECT rect;
+};
+
+std::vector<MenuPlace> TrayMenuLayout() {
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     HMENU menu = BuildTrayMenu();
-    std::vector<RECT> items;
+    std::vector<MenuPlace> items;
     ModalDriver driver([&](HWND) {
         RECT first{};
         if (!items.empty() || !GetMenuItemRect(nullptr, menu, 0, &first) || IsRectEmpty(&first)) return;
@@ -182,7 +187,7 @@ std::vector<RECT> TrayMenuLayout() {
             RECT r{};
             GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r);
             OffsetRect(&r, -first.left, -first.top);
-            items.push_back(r);
+            items.push_back({GetMenuItemID(menu, i), r});
         }
         EndMenu();
     });
@@ -192,21 +197,20 @@ std::vector<RECT> TrayMenuLayout() {
     return items;
 }
 
-// The item's place on the screen in the program's menu window: the items
-// fill the window but for an even border.
-RECT ItemOnScreen(const std::vector<RECT>& layout, HWND menu, std::size_t position) {
+// The place on the screen of the item `id` in the program's menu window:
+// the items fill the window but for an even border (empty when the menu has
+// no such item).
+RECT ItemOnScreen(const std::vector<MenuPlace>& layout, HWND menu, UINT id) {
     const RECT frame = WindowRectOf(menu);
-    const int width = layout.front().right - layout.front().left, height = layout.back().bottom;
-    RECT item = layout.at(position);
-    OffsetRect(&item, frame.left + (frame.right - frame.left - width) / 2,
-               frame.top + (frame.bottom - frame.top - height) / 2);
-    return item;
-}
-
-int PositionOf(UINT id) {
-    for (std::size_t i = 0; i < std::size(ui::kTrayMenuItems); ++i)
-        if (ui::kTrayMenuItems[i].id == id) return static_cast<int>(i);
-    return -1;
+    const int width = layout.front().rect.right - layout.front().rect.left, height = layout.back().rect.bottom;
+    for (const MenuPlace& place : layout) {
+        if (place.id != id) continue;
+        RECT item = place.rect;
+        OffsetRect(&item, frame.left + (frame.right - frame.left - width) / 2,
+                   frame.top + (frame.bottom - frame.top - height) / 2);
+        return item;
+    }
+    return {};
 }
 
 class TrayMenuTest : public ::testing::Test {
@@ -244,7 +248,8 @@ protected:
     bool Choose(UINT id) {
         HWND menu = Open();
         if (!menu) return false;
-        const RECT item = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(id)));
+        const RECT item = ItemOnScreen(layout, menu, id);
+        if (IsRectEmpty(&item)) return false;
         if (!XClick(program.scratch(), Centre(item))) return false;
         const bool gone = PumpUntil([&] { return !IsWindowVisible(menu); });
         if (!gone) ADD_FAILURE() << "the menu stayed open after a click at " << RectText(item);
@@ -256,8 +261,8 @@ protected:
         HWND menu = Open();
         if (!menu) return false;
         const RECT frame = WindowRectOf(menu);
-        const RECT autoSave = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(IDM_AUTOSAVE)));
-        const RECT settings = ItemOnScreen(layout, menu, static_cast<std::size_t>(PositionOf(IDM_SETTINGS)));
+        const RECT autoSave = ItemOnScreen(layout, menu, IDM_AUTOSAVE);
+        const RECT settings = ItemOnScreen(layout, menu, IDM_SETTINGS);
         const int margin = GetSystemMetrics(SM_CXMENUCHECK) + 2;
         int differ = 0;
         for (int y = 0; y < autoSave.bottom - autoSave.top; ++y)
@@ -272,7 +277,7 @@ protected:
 
     // Auto save every second once it is on: the settings file says so.
     DesktopProgram program{"[Config]\r\nSaveTime=1\r\n"};
-    std::vector<RECT> layout = TrayMenuLayout();
+    std::vector<MenuPlace> layout = TrayMenuLayout();
 };
 
 }  // namespace
@@ -280,7 +285,7 @@ protected:
 TEST_F(TrayMenuTest, EachItemCarriesOutTheSystemMenusCommand) {
     HWND main = program.main();
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(layout.size(), std::size(ui::kTrayMenuItems));
+    ASSERT_EQ(layout.size(), std::size(ui::kSystemMenuItems) + std::size(ui::kTrayMenuEnd));
     ASSERT_TRUE(PumpUntil([] { return TrayIconWindow() != nullptr; })) << "no icon in the system tray";
     const std::string ini = program.copy().file(kIniFileName);
 
