@@ -64,7 +64,7 @@ BOOL CALLBACK CollectOwnedNote(HWND hWnd, LPARAM lParam) {
 // above the others, so the notes come back from the lowest to the highest.
 void ShowNotesAgain() {
     std::vector<HWND> notes;  // from the top of the z-order down
-    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedNote, reinterpret_cast<LPARAM>(&notes));
+    EnumWindows(CollectOwnedNote, reinterpret_cast<LPARAM>(&notes));
     constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     for (HWND note : notes) SetWindowPos(note, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
     for (auto note = notes.rbegin(); note != notes.rend(); ++note)
