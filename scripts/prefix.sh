@@ -2,13 +2,13 @@
 # prefix.sh PREFIX [LOGPIXELS [WINDOWS]]: makes a Wine prefix for the
 # project's own runs (never the user's ~/.wine), once, with the settings
 # tests rely on: no crash dialog, the given logical dpi, in the locale of
-# wine-env.sh (TAVIMEL_LOCALE). WINDOWS says who handles the windows:
-# "unmanaged" (the default, for displays without a window manager: Wine
-# keeps every window to itself, which hides and destroys windows at once)
-# or "desktop" (what the launcher gives a desktop user, and the tests on a
-# display with a window manager run in: the manager stacks, frames and
-# lists Tavimel's windows among the others', and keeps topmost notes above
-# them).
+# wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font. WINDOWS says who
+# handles the windows: "unmanaged" (the default, for displays without a
+# window manager: Wine keeps every window to itself, which hides and
+# destroys windows at once) or "desktop" (what the launcher gives a desktop
+# user, and the tests on a display with a window manager run in: the
+# manager stacks, frames and lists Tavimel's windows among the others', and
+# keeps topmost notes above them).
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
@@ -21,6 +21,10 @@ esac
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
+# Wine's menu builder would put menu folders and file types of its own into
+# the user's desktop while the prefix boots, which nothing of Tavimel's wants
+# and which uninstalling would leave behind.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
 if [ ! -f "$prefix/.tavimel-ready" ]; then
     echo "prefix: making the Wine prefix $prefix (about 20 seconds, once)"
@@ -36,6 +40,15 @@ if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "
     wineserver -w
     rm -f "$reg"
     echo "$ready" > "$prefix/.tavimel-ready"
+fi
+
+# Wine draws the glyphs of caption buttons and menus (the close button's
+# cross, the check marks) in Marlett, from Debian's fonts-wine. The 64-bit
+# side of Wine finds it where the package puts it, the 32-bit side does not;
+# in the prefix's own font folder every program finds it.
+fonts="$prefix/drive_c/windows/Fonts"
+if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
 fi
 
 # A prefix is booted in a Japanese locale; one that runs in another (a

@@ -7,9 +7,11 @@
 
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "shell/running_copy.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
 #include "shell/tray_icon.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 
@@ -48,12 +50,8 @@ void SaveAndEnd(HWND hWnd) {
 
 namespace {
 
-BOOL CALLBACK CollectOwnedNote(HWND hWnd, LPARAM lParam) {
-    auto& notes = *reinterpret_cast<std::vector<HWND>*>(lParam);
-    char cls[16];
-    if (GetWindow(hWnd, GW_OWNER) == hWndMain && IsWindowVisible(hWnd) && GetClassNameA(hWnd, cls, sizeof cls) &&
-        lstrcmpA(cls, kNoteClass) == 0)
-        notes.push_back(hWnd);
+BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lParam) {
+    if (FindNoteRecord(hWnd)) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
     return TRUE;
 }
 
@@ -63,8 +61,9 @@ BOOL CALLBACK CollectOwnedNote(HWND hWnd, LPARAM lParam) {
 // z-order and none of them activated. The manager puts a window it maps
 // above the others, so the notes come back from the lowest to the highest.
 void ShowNotesAgain() {
-    std::vector<HWND> notes;  // from the top of the z-order down
-    EnumWindows(CollectOwnedNote, reinterpret_cast<LPARAM>(&notes));
+    std::vector<HWND> notes;
+    for (HWND note : NotesInZOrder())
+        if (IsWindowVisible(note)) notes.push_back(note);
     constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     for (HWND note : notes) SetWindowPos(note, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
     for (auto note = notes.rbegin(); note != notes.rend(); ++note)
@@ -99,7 +98,7 @@ bool OnSysCommand(HWND hWnd, WPARAM command) {
         ToggleAutoSave(hWnd);
         return true;
     case IDM_SETTINGS:
-        DialogBoxParamA(hInst, "CONFIG", hWnd, ConfigDialog, 0);
+        ui::RunDialog(ui::kConfigDialog, hWnd, ConfigDialog);
         return true;
     default:
         return false;
@@ -137,6 +136,10 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kTrayMessage:
         OnTrayMessage(hWnd, lParam);
         return 0;
+    case WM_COPYDATA:
+        // Windows 3.1 has no such message.
+        if constexpr (!build::kWin16) return OnShowNotesRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+        break;
     default:
         // The taskbar was made again (the shell restarted): it has lost the icon.
         if (msg == TaskbarCreatedMessage() && msg != 0) {
@@ -149,6 +152,12 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+std::vector<HWND> NotesInZOrder() {
+    std::vector<HWND> notes;
+    EnumWindows(CollectNote, reinterpret_cast<LPARAM>(&notes));
+    return notes;
+}
 
 LRESULT CALLBACK MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     try {

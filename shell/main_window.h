@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Styles of the main window: it stays minimised and is never used as a window.
 inline constexpr DWORD kMainWindowStyle = WS_MINIMIZE | WS_VISIBLE | WS_CLIPCHILDREN | WS_SYSMENU;
@@ -24,6 +25,8 @@ void ToggleAutoSave(HWND hWnd);
 // Kills the auto-save timer, saves every note and destroys the main window,
 // which takes the notes with it.
 void SaveAndEnd(HWND hWnd);
+// This copy's note windows, topmost first, as the z-order has them.
+std::vector<HWND> NotesInZOrder();
 
 // The name of the mutex that one instance holds for the data file at
 // `dataFilePath`, free of backslashes and short enough for an object name
