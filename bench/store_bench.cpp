@@ -2,8 +2,8 @@
 // a large one (20 pictures of 1000 x 1000 at 24 bits), each beside the floor
 // of writing and reading the same bytes to a plain file with the same calls
 // (the same pieces, header by header and block by block), and, for the save,
-// beside that floor with the renames by which a save keeps the old file as
-// its backup and puts the new one in its place.
+// beside that floor with the renames by which a save names its whole file,
+// keeps the old file as its backup and puts the new one in its place.
 //
 // The program copies itself into a scratch folder and runs from there, so
 // that its data file lies next to it and nowhere else.
@@ -19,6 +19,7 @@
 #include "note/note_window.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
+#include "store/chunked_io.h"
 #include "store/data_file.h"
 #include "picture/packed_dib.h"
 #include "store/note_record.h"
@@ -97,16 +98,20 @@ void PlainWrite(const std::string& path, const std::string& bytes, const std::ve
 }
 
 // The floor of a save as it puts its file in place: the plain flushed write
-// to a temporary name, the old file given a second name that is renamed to
-// the backup's, and the new file renamed over the old.
+// to a temporary name, renamed to the name of a whole save, the old file
+// given a second name that is renamed to the backup's, and the whole save
+// renamed over the old.
 void PlainReplace(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces) {
     const std::string temp = path + ".tmp";
+    const std::string whole = path + ".new";
     const std::string backupTemp = path + ".bkt";
+    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     PlainWrite(temp, bytes, pieces, true);
+    MoveFileExA(temp.c_str(), whole.c_str(), kReplace);
     DeleteFileA(backupTemp.c_str());
     if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
-        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), kReplace);
+    MoveFileExA(whole.c_str(), path.c_str(), kReplace);
 }
 
 void PlainRead(const std::string& path, std::string& into, const std::vector<Piece>& pieces) {
@@ -215,12 +220,19 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     });
     std::string into(bytes.size(), '\0');
     const double plainRead = BestTime([] {}, [&] { PlainRead(plainPath, into, pieces); });
-    // What a load spends on windows alone: making, placing and showing them.
+    // What a load spends on windows alone: making and showing them where
+    // the stored notes lie, as the load does.
+    std::vector<RECT> places;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].size != sizeof(NoteFileHeader)) continue;
+        NoteFileHeader h;
+        std::memcpy(&h, bytes.data() + pieces[i].offset, sizeof h);
+        places.push_back({h.rcWindow[0], h.rcWindow[1], h.rcWindow[2], h.rcWindow[3]});
+    }
     const double windows = BestTime(DestroyNotes, [&] {
-        for (std::size_t i = 0; i < notes; ++i) {
-            HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, 20, 20, 160, 80, nullptr,
-                                        nullptr, hInst, nullptr);
-            SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        for (const RECT& r : places) {
+            HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, hInst, nullptr);
             CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
             ShowWindow(hWnd, SW_SHOW);
             InvalidateRect(hWnd, nullptr, FALSE);
@@ -233,7 +245,7 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     std::printf("  save  %8.1f ms %8.1f MB/s | plain write + flush %8.1f ms %8.1f MB/s | save / floor %.2f\n",
                 save * 1e3, MBps(bytes.size(), save), plainWriteFlushed * 1e3, MBps(bytes.size(), plainWriteFlushed),
                 save / plainWriteFlushed);
-    std::printf("  %37s + link, two renames %7.1f ms %8.1f MB/s | save / floor %.2f\n", "", plainReplace * 1e3,
+    std::printf("  %37s + link, 3 renames   %7.1f ms %8.1f MB/s | save / floor %.2f\n", "", plainReplace * 1e3,
                 MBps(bytes.size(), plainReplace), save / plainReplace);
     std::printf("  %37s plain write         %8.1f ms %8.1f MB/s | save / floor %.2f\n", "", plainWrite * 1e3,
                 MBps(bytes.size(), plainWrite), save / plainWrite);

@@ -41,6 +41,14 @@ void OnScreenChange(HWND hWnd) {
     StoreWindowRect(hWnd);
 }
 
+// A window still being made has no record yet: nothing is fitted, and it
+// needs no invalidation, since it is drawn whole when it is first shown.
+void OnMoveOrSize(HWND hWnd, int mode) {
+    if (!FindNoteRecord(hWnd)) return;
+    FitNoteWindow(hWnd, mode);
+    InvalidateNote(hWnd);
+}
+
 void OnWindowPosChanging(HWND hWnd, const WINDOWPOS* pos) {
     // A pure move (as the system's own repositioning sends it) records the
     // place the note had before it.
@@ -56,12 +64,10 @@ LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RemoveNoteRecord(hWnd);
         return 0;
     case WM_MOVE:
-        FitNoteWindow(hWnd, FIT_ONSCREEN);
-        InvalidateNote(hWnd);
+        OnMoveOrSize(hWnd, FIT_ONSCREEN);
         return 0;
     case WM_SIZE:
-        FitNoteWindow(hWnd, FIT_ZOOM);
-        InvalidateNote(hWnd);
+        OnMoveOrSize(hWnd, FIT_ZOOM);
         return 0;
     case WM_PAINT:
         OnPaint(hWnd);

@@ -7,6 +7,7 @@
 #include "picture/load_bmp.h"
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "shell/main_window.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
 #include "shell/ui_text.h"
@@ -77,13 +78,9 @@ void NewNoteAtMenu(HWND hWnd) {
     GetNoteWindowRect(hNew, made->rcWindow);
 }
 
-void ExitProgram() {
-    // As when the main window is closed: no auto save runs into the last one.
-    StopSecondsTimer(hWndMain, IDT_AUTOSAVE);
-    SaveNotes();
-    // The notes are owned by the main window and go with it.
-    DestroyWindow(hWndMain);
-}
+// As when the main window is closed: no auto save runs into the last save,
+// and every note is saved before any goes.
+void ExitProgram() { SaveAndEnd(hWndMain); }
 
 void ChooseNoteColour(HWND hWnd) {
     COLORREF current;

@@ -9,7 +9,7 @@
 #include "picture/packed_dib.h"
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
-#include "store/data_file.h"
+#include "store/chunked_io.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "the BMP file header is 14 bytes");
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "the BMP info header is 40 bytes");

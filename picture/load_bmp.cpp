@@ -6,6 +6,7 @@
 #include "picture/packed_dib.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "shell/wait_cursor.h"
 #include "shell/ui_text.h"
 #include "store/note_record.h"
 
@@ -21,8 +22,6 @@ static_assert(kBmpOpenFlags == 0x1804);
 char szBmpFilter[] = "DIB Bitmaps|*.bmp||";
 char szBmpPath[256];
 char szBmpTitle[256];
-
-HCURSOR hCursorBeforeWait = nullptr;
 
 // The dialog has no owner, so every note stays usable while it is open and
 // may give the command again; one dialog at a time serves them all.
@@ -69,13 +68,6 @@ bool FileExists(const char* path) {
 }
 
 }  // namespace
-
-void ShowWaitCursor(bool on) {
-    if (on)
-        hCursorBeforeWait = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    else
-        SetCursor(hCursorBeforeWait);
-}
 
 void LoadBmpIntoNote(HWND hWndNote, const char* path) {
     ShowWaitCursor(true);

@@ -7,4 +7,3 @@ extern OPENFILENAMEA BmpOpenDialogRecord;
 
 void ChooseBmpFile(HWND hWndNote);
 void LoadBmpIntoNote(HWND hWndNote, const char* path);
-void ShowWaitCursor(bool on);

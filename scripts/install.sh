@@ -112,7 +112,7 @@ do_uninstall() {
     rm -rf "$dest$libdir"
     rm -rf "$tavimel_prefix"
     rmdir "$tavimel_state" 2>/dev/null || true
-    rm -f "$tavimel_home/Tavimel.exe" "$tavimel_home/.Tavimel.exe.new"
+    rm -f "$tavimel_home/Tavimel.exe" "$tavimel_home/.Tavimel.exe.new" "$tavimel_home/Tavimel.Lck"
     # Wine's menu builder, which the prefixes of earlier launchers ran while
     # they were made, left folders for the desktop's menus; those that hold
     # nothing go, and the applications folder once Tavimel's entry was its

@@ -41,6 +41,8 @@ have_pkg locales || need+=(locales)
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_cmd python3 || need+=(python3)
+# The launcher's lock on the notes folder.
+have_cmd flock || need+=(util-linux)
 # The release: desktop entries are checked, the zip is unpacked as a user
 # would, the README's picture gets a desktop colour behind it.
 have_cmd desktop-file-validate || need+=(desktop-file-utils)

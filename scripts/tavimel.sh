@@ -9,8 +9,8 @@
 # welcome notes are put there first; notes that exist are never touched. Wine
 # runs in a prefix of Tavimel's own, ~/.local/state/tavimel/wineprefix
 # ($XDG_STATE_HOME/tavimel, or $TAVIMEL_WINEPREFIX), made on the first start.
-# A second start while Tavimel runs ends at once (one Tavimel per folder of
-# notes). Interrupted (Ctrl-C, the terminal closed, a TERM signal), it ends
+# A second start while Tavimel runs on the same folder ends at once, whatever
+# Wine prefix it was asked to use (one Tavimel per folder of notes). Interrupted (Ctrl-C, the terminal closed, a TERM signal), it ends
 # Tavimel as the end of a Windows session does, so that the notes are saved.
 #
 # Installed by make install, which links it onto the PATH; beside it are the
@@ -74,6 +74,19 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 [ -f "$program" ] || { echo "tavimel: $program is missing" >&2; exit 1; }
 
+home=$tavimel_home
+mkdir -p "$home"
+# One Tavimel per folder of notes: the launcher holds a lock of its own on
+# Tavimel.Lck (flock, apart from the lock the program takes through Wine) for
+# as long as it runs, on a descriptor no child of it inherits. A second
+# launcher, of any prefix, ends there; a start by other means meets the
+# program's own lock.
+exec 9>>"$home/Tavimel.Lck"
+if ! flock -n 9; then
+    echo "tavimel: Tavimel already runs on the notes in $home"
+    exit 0
+fi
+
 . "$here/wine-env.sh"
 # Wine would otherwise put menu entries and file types of its own into the
 # user's desktop, which uninstalling Tavimel would leave behind.
@@ -82,12 +95,10 @@ export WINEPREFIX=$tavimel_prefix
 mkdir -p "$(dirname "$WINEPREFIX")"
 # The desktop's window manager handles Tavimel's windows: the notes sit
 # among the other programs' windows, topmost notes above them, and the
-# taskbar lists only the main window; the notification area's icon carries
-# the program's commands.
-"$here/prefix.sh" "$WINEPREFIX" 96 desktop
+# taskbar lists the main window; the notification area's icon carries the
+# program's commands.
+"$here/prefix.sh" "$WINEPREFIX" 96 desktop 9>&-
 
-home=$tavimel_home
-mkdir -p "$home"
 # Through a new name, so that a copy that still runs keeps its own file.
 if ! cmp -s "$program" "$home/Tavimel.exe"; then
     cp "$program" "$home/.Tavimel.exe.new"
@@ -100,7 +111,7 @@ if [ ! -e "$home/Tavimel.Dat" ] && [ -f "$maker" ]; then
     # which it may start for Tavimel to go on using, must not get a Ctrl-C.
     scratch=$(mktemp -d)
     cp "$maker" "$scratch/make_welcome.exe"
-    if (cd "$scratch" && setsid -w wine make_welcome.exe </dev/null >/dev/null 2>&1); then
+    if (cd "$scratch" && setsid -w wine make_welcome.exe </dev/null >/dev/null 2>&1 9>&-); then
         mv -n "$scratch/Tavimel.Dat" "$home/Tavimel.Dat"
         echo "tavimel: two welcome notes are in $home"
     else
@@ -112,12 +123,12 @@ fi
 end_session() {
     echo
     echo "tavimel: ending Tavimel as at the end of a Windows session; it saves its notes"
-    wine wineboot --end-session </dev/null >/dev/null 2>&1 || true
+    wine wineboot --end-session </dev/null >/dev/null 2>&1 9>&- || true
 }
 trap end_session INT TERM HUP
 
 # In a session of its own, so that Ctrl-C reaches this script and not Wine.
-(cd "$home" && exec setsid wine Tavimel.exe </dev/null >/dev/null 2>&1) &
+(cd "$home" && exec setsid wine Tavimel.exe </dev/null >/dev/null 2>&1 9>&-) &
 pid=$!
 status=0
 while kill -0 "$pid" 2>/dev/null; do

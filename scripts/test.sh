@@ -359,6 +359,11 @@ worker() {  # label display dpi locale slot number
         local skipped note=
         skipped=$(grep -c '^[0-9]*: \[  SKIPPED \] [^ ]*\.' "$log")
         [ "$skipped" -eq 0 ] || note="  ($skipped skipped)"
+        # ctest passes a test program only on GoogleTest's summary line
+        # (tests/CMakeLists.txt); one without it was cut short.
+        if [ "$status" -ne 0 ] && ! grep -qE '^[0-9]+: \[  PASSED  \] [0-9]+ tests?\.' "$log"; then
+            note="$note  (no summary: the test program was cut short)"
+        fi
         if [ "$status" -eq 0 ]; then
             echo "pass $label $config $name $secs" >> "$run/results"
             printf '%-13s %-4s %-32s passed %6s s  :%s%s\n' "$label" "$config" "$name" "$secs" "$n" "$note" | report

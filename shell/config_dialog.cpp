@@ -1,8 +1,5 @@
 // The settings dialog CONFIG: the auto-save interval and the parking time,
 // written to the settings file as soon as the dialog is closed with OK.
-#include <cstdio>
-#include <string>
-
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/ui_text.h"
@@ -12,7 +9,7 @@ namespace {
 
 // Reads one field as the unsigned number it holds (an empty field or one
 // that is no number reads as 0) into its setting and writes it under `key`.
-void StoreTime(HWND hDlg, int id, std::int32_t& setting, const char* key, const std::string& iniPath) {
+void StoreTime(HWND hDlg, int id, std::int32_t& setting, const char* key) {
     UINT value = GetDlgItemInt(hDlg, id, nullptr, FALSE);
     if constexpr (build::kWin16) {
         // The 16-bit field reads an unsigned 16-bit number; a larger one is
@@ -20,18 +17,12 @@ void StoreTime(HWND hDlg, int id, std::int32_t& setting, const char* key, const 
         if (value > 0xFFFF) value = 0;
     }
     setting = static_cast<std::int32_t>(value);
-    // Without a path there is no settings file to write; the setting holds
-    // for this run.
-    if (iniPath.empty()) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(setting));
-    WritePrivateProfileStringA(kIniSection, key, text, iniPath.c_str());
+    WriteSetting(key, static_cast<int>(setting));
 }
 
 void OnOk(HWND hDlg) {
-    const std::string iniPath = PathNextToProgram(kIniFileName);
-    StoreTime(hDlg, IDC_SAVETIME, nSaveTime, "SaveTime", iniPath);
-    StoreTime(hDlg, IDC_WAITTIME, nWaitTime, "WaitTime", iniPath);
+    StoreTime(hDlg, IDC_SAVETIME, nSaveTime, "SaveTime");
+    StoreTime(hDlg, IDC_WAITTIME, nWaitTime, "WaitTime");
     EndDialog(hDlg, 1);
 }
 

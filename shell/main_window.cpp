@@ -41,10 +41,34 @@ void ToggleAutoSave(HWND hWnd) {
         StopSecondsTimer(hWnd, IDT_AUTOSAVE);
 }
 
+namespace {
+
+// The notes the main window owns, destroyed while it is still shown: the
+// active one hands activation to its owner, and no other note is made active
+// on its way out, as each in turn would be if the main window took them
+// with it (it is hidden first, and then passes on nothing).
+void DestroyOwnedNotes(HWND hWndOwner) {
+    if (!hWndOwner) return;
+    for (HGLOBAL h = hNoteFirst; h;) {
+        HWND hWnd;
+        {
+            GlobalLockGuard<NoteRecord> rec(h);
+            if (!rec) return;
+            hWnd = rec->hWnd;
+            h = rec->hNext;
+        }
+        // Its WM_DESTROY frees this record and no other.
+        if (hWnd && GetWindow(hWnd, GW_OWNER) == hWndOwner) DestroyWindow(hWnd);
+    }
+}
+
+}  // namespace
+
 void SaveAndEnd(HWND hWnd) {
     StopSecondsTimer(hWnd, IDT_AUTOSAVE);
     // The notes go with the main window, so they are saved first.
-    SaveNotes();
+    SaveNotesForTheEnd();
+    DestroyOwnedNotes(hWnd);
     DestroyWindow(hWnd);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/scoped.h"
+
 // Styles of the main window: it stays minimised and is never used as a window.
 inline constexpr DWORD kMainWindowStyle = WS_MINIMIZE | WS_VISIBLE | WS_CLIPCHILDREN | WS_SYSMENU;
 static_assert(kMainWindowStyle == 0x32080000);
@@ -38,6 +40,9 @@ std::string DataFileGuardName(const std::string& dataFilePath);
 // path that differs only in case.
 std::string InstanceMutexName(const std::string& dataFilePath);
 
+// The file next to the data file whose first byte an instance keeps locked.
+inline constexpr char kGuardFileName[] = "Tavimel.Lck";
+
 // Held while an instance works on the data file next to it.
 class DataFileClaim {
 public:
@@ -49,6 +54,10 @@ public:
     bool heldElsewhere() const { return heldElsewhere_; }
 
 private:
+    void ClaimByMutex(const std::string& dataFile);
+    void ClaimByLock();
+
     HANDLE mutex_ = nullptr;
+    FileHandle lockFile_;
     bool heldElsewhere_ = false;
 };

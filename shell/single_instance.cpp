@@ -8,17 +8,27 @@
 // not from how its path is spelt: the same folder is reached through other
 // names too (a second drive letter, a symbolic link or junction, a subst
 // drive, a mapped drive beside its UNC path).
+//
+// A mutex is known only to the system it was made in. Under Wine that is one
+// prefix's server, and a folder's identity changes when a drive letter is
+// mapped onto it while the program runs; so beside the mutex the instance
+// holds a lock on the first byte of Tavimel.Lck in the folder, which Wine
+// takes on the Unix file itself, for every prefix and every name of it.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "shell/build_config.h"
 #include "shell/main_window.h"
 #include "store/data_file.h"
+#include "store/file_ops.h"
 
 namespace {
 
+// The program's form of a path in UTF-16 (file_ops.h).
 std::wstring Widen(const std::string& text) {
+    if constexpr (!build::kWin16) return WidePath(text);
     const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(n > 0 ? n : 0, L'\0');
     if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), n);
@@ -45,13 +55,10 @@ std::wstring LongForm(const std::wstring& path) {
 std::optional<std::string> FolderIdentityName(const std::string& dataFilePath) {
     const std::size_t slash = dataFilePath.find_last_of("\\/");
     if (slash == std::string::npos) return std::nullopt;
-    const std::string folder = dataFilePath.substr(0, slash + 1);
-    HANDLE h = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    const FileHandle folder = OpenFolderToQuery(dataFilePath.substr(0, slash + 1));
+    if (!folder) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL got = GetFileInformationByHandle(h, &info);
-    CloseHandle(h);
+    const BOOL got = GetFileInformationByHandle(folder.get(), &info);
     if (!got || (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0)) return std::nullopt;
     char name[64];
     std::snprintf(name, sizeof name, "Tavimel.Dat-%08lx-%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
@@ -100,6 +107,20 @@ DataFileClaim::DataFileClaim() {
     // Without a path the program can use no data file, so there is nothing
     // to share.
     if (dataFile.empty()) return;
+    ClaimByMutex(dataFile);
+    if (!heldElsewhere_) ClaimByLock();
+}
+
+void DataFileClaim::ClaimByLock() {
+    // A folder the program may not write to has no lock file; the mutex
+    // alone guards it.
+    lockFile_ = OpenFileShared(PathNextToProgram(kGuardFileName));
+    if (!lockFile_) return;
+    if (LockFile(lockFile_.get(), 0, 0, 1, 0)) return;
+    heldElsewhere_ = GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
+void DataFileClaim::ClaimByMutex(const std::string& dataFile) {
     const std::string name = DataFileGuardName(dataFile);
     // In the namespace of the whole machine, so that users logged on side by
     // side meet there too; where the platform has none, or refuses this
@@ -119,5 +140,6 @@ DataFileClaim::DataFileClaim() {
 }
 
 DataFileClaim::~DataFileClaim() {
+    // The lock goes with its handle.
     if (mutex_) CloseHandle(mutex_);
 }

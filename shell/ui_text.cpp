@@ -135,4 +135,24 @@ void ShowDialogTexts(HWND hDlg, const Text& templateName) {
     if constexpr (build::kWin16) ShowTemplateTextsInCodePage932(hDlg, templateName.ansi);
 }
 
+namespace {
+
+template <typename Char>
+std::basic_string<Char> Naming(const Char* text, const char* name) {
+    std::basic_string<Char> result(text);
+    const Char mark[] = {'%', 's', 0};
+    const std::size_t at = result.find(mark);
+    if (at != std::basic_string<Char>::npos) result.replace(at, 2, std::basic_string<Char>(name, name + std::strlen(name)));
+    return result;
+}
+
+}  // namespace
+
+void ShowMessageNaming(const Message& message, const char* name) {
+    if constexpr (build::kWin16)
+        MessageBoxA(nullptr, Naming(message.text.ansi, name).c_str(), message.caption.ansi, MB_OK);
+    else
+        MessageBoxW(nullptr, Naming(message.text.wide, name).c_str(), message.caption.wide, MB_OK);
+}
+
 }  // namespace ui

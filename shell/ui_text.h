@@ -38,8 +38,23 @@ inline constexpr Message kNoGlobalMemory{TAVIMEL_UI_TEXT("グローバルメモ�
 // At start-up: the data file is there but cannot be read now, and the
 // program ends; and: part of it could not be read, and it was kept aside.
 inline constexpr Message kCannotReadDataFile{TAVIMEL_UI_TEXT("Tavimel.Datが読めないため終了します"), TAVIMEL_UI_TEXT("")};
+// %s is the name of the kept file (Tavimel.001 ...).
 inline constexpr Message kNotAllNotesRead{
-    TAVIMEL_UI_TEXT("読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します"), TAVIMEL_UI_TEXT("")};
+    TAVIMEL_UI_TEXT("読めない付箋があったため、元のファイルを同じフォルダの%sに残します"), TAVIMEL_UI_TEXT("")};
+// Part of it could not be read and it could not be kept either: no save
+// replaces it.
+inline constexpr Message kFoundFileNotKept{
+    TAVIMEL_UI_TEXT("読めない付箋がありましたが、元のファイルを残せないため、Tavimel.Datは書き換えません"),
+    TAVIMEL_UI_TEXT("")};
+// The notes were taken from a whole save that had not yet replaced the data
+// file (%s is its name).
+inline constexpr Message kKeptSaveTaken{TAVIMEL_UI_TEXT("前回保存した付箋を同じフォルダの%sから読み込みました"),
+                                        TAVIMEL_UI_TEXT("")};
+// A save could not replace the data file: its notes are under the kept name.
+inline constexpr Message kSaveKept{
+    TAVIMEL_UI_TEXT("Tavimel.Datを置き換えられないため、付箋を同じフォルダのTavimel.Newに残しました"), TAVIMEL_UI_TEXT("")};
+// Several saves in a row could not keep the file they replaced.
+inline constexpr Message kBackupFailing{TAVIMEL_UI_TEXT("Tavimel.Bakに控えを残せません"), TAVIMEL_UI_TEXT("")};
 
 // The one question: owned by the main window, OK and Cancel.
 inline constexpr Message kPeelOff{TAVIMEL_UI_TEXT("付箋をディスプレイから剥がします"),
@@ -90,6 +105,8 @@ void AppendMenuItems(HMENU hMenu, std::span<const MenuItem> items);
 int ShowMessageBox(HWND hWndOwner, const Message& message, UINT style);
 // The form of every failure the user must know of: no owner, OK only.
 inline void ShowMessage(const Message& message) { ShowMessageBox(nullptr, message, MB_OK); }
+// The same for a text with %s in it, which becomes `name` (ASCII).
+void ShowMessageNaming(const Message& message, const char* name);
 
 // A dialog template of the program's resources, by name.
 inline constexpr Text kConfigDialog = TAVIMEL_UI_TEXT("CONFIG");

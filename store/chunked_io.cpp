@@ -1,6 +1,6 @@
 // Reading and writing one buffer in pieces of at most 32768 bytes, so that
 // no single call moves more than the 16-bit platform's calls can.
-#include "store/data_file.h"
+#include "store/chunked_io.h"
 
 #include "shell/build_config.h"
 

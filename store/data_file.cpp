@@ -1,21 +1,24 @@
 // The data file Tavimel.Dat: every note as an 84-byte header and its content,
-// in NoteList order. Saved whole to a temporary file that replaces the old
-// file only once it is completely written; the old one is kept as
-// Tavimel.Bak. Loaded with what can be read of it: a file that cannot be read
-// whole is kept as it was found, and one that cannot be read at all is never
-// replaced.
+// in NoteList order. Saved whole to a temporary file, which once it is
+// completely written and flushed is named Tavimel.New, and then replaces the
+// old file, kept as Tavimel.Bak; a Tavimel.New that cannot replace it (held
+// by another program) stays, and the next start takes it back. Loaded with
+// what can be read of it: a file that cannot be read whole is kept as it was
+// found, and one that cannot be read at all is never replaced.
 #include "store/data_file.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "note/note_window.h"
-#include "picture/load_bmp.h"
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
+#include "shell/wait_cursor.h"
 #include "store/backup.h"
+#include "store/chunked_io.h"
+#include "store/file_ops.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -46,6 +49,11 @@ constexpr char kTempFileName[] = "Tavimel.Tmp";
 // this long before the load gives up.
 constexpr DWORD kInUseWaitMs = 5000;
 constexpr DWORD kInUseRetryMs = 100;
+// At the end, a save that cannot take the data file's place tries again for
+// this long before the program ends with it under the kept name.
+constexpr DWORD kEndRetryMs = 3000;
+// A backup that fails this many saves in a row is said, once.
+constexpr int kBackupFailuresToTell = 3;
 
 // Set while a save writes: nothing may start another save then, which would
 // write over the open file and walk records the first is still writing.
@@ -69,6 +77,36 @@ private:
 // The data file of this run, when it was there but could not be read: no
 // save may replace it (nor write the settings file) while the program ends.
 std::string unreadableDataFile;
+
+// Said once in a run: where the notes were kept; that backups fail.
+bool bKeptSaveTold = false;
+bool bBackupFailureTold = false;
+int backupFailures = 0;
+// The kept save of the last save has had its backup made.
+bool bKeptSaveBackedUp = false;
+
+// What became of a save.
+enum class Saved {
+    kNothing,  // no new whole save: the files are as they were
+    kKept,     // a whole save under the kept name, not yet in place
+    kInPlace,  // the data file is the new save
+};
+
+// The names a save goes through, next to the program; or, when the data
+// file is a symbolic link, next to the file it points to, so that the save
+// writes there and the link stays.
+struct SavePaths {
+    std::string data = FinalPathOf(PathNextToProgram(kDataFileName));
+    std::string temp = SiblingPath(data, kTempFileName);
+    std::string kept = SiblingPath(data, kKeptSaveName);
+    std::string earlier = SiblingPath(data, kEarlierKeptSaveName);
+    bool ok() const { return !data.empty(); }
+};
+
+bool IsFileThere(const std::string& path) {
+    const DWORD attributes = FileAttributesAt(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 // The stored integers are the low 16 bits; loading widens them with their sign.
 constexpr std::int16_t Low16(LONG value) { return static_cast<std::int16_t>(value); }
@@ -157,34 +195,109 @@ bool WriteNotes(HANDLE hFile, bool& noMemory) {
     return true;
 }
 
-// The whole file to the temporary file; then the old data file is kept as
-// Tavimel.Bak and the new one takes its place. At every moment the data
-// file is a whole save, the old or the new.
-bool WriteDataFile(bool& noMemory) {
-    const std::string dataPath = PathNextToProgram(kDataFileName);
-    const std::string tempPath = PathNextToProgram(kTempFileName);
-    if (dataPath.empty() || tempPath.empty()) return false;
+// The whole, flushed temporary file gets the kept name, which only such a
+// save ever carries. The names say which save is newer: the kept save is
+// newer than the data file, and the earlier kept one, which only the 16-bit
+// program leaves for a moment, lies between the two.
+bool NameWholeSave(const SavePaths& p) {
+    if (!MayReplace(p.kept) || !MayReplace(p.earlier)) return false;
+    if constexpr (build::kWin16) {
+        // No rename over a file: a kept save there steps aside to the
+        // earlier name, so that at every moment a save newer than the data
+        // file has a name the next start takes.
+        if (!IsAbsent(p.kept) && !(RemoveFileAt(p.earlier) && RenameToFreeName(p.kept, p.earlier))) return false;
+        if (!RenameToFreeName(p.temp, p.kept)) return false;
+    } else {
+        if (!ReplaceByRename(p.temp, p.kept)) return false;
+    }
+    // Older than the save just named, whichever run left it.
+    RemoveFileAt(p.earlier);
+    bKeptSaveBackedUp = false;
+    return true;
+}
+
+// The kept save in the data file's place, the data file first kept as
+// Tavimel.Bak. False when it stays under the kept name.
+bool PutKeptSaveInPlace(const SavePaths& p) {
+    if (!MayReplace(p.data)) return false;
+    if (!bKeptSaveBackedUp) {
+        if (BackUpDataFile(p.data))
+            backupFailures = 0;
+        else
+            ++backupFailures;
+        bKeptSaveBackedUp = true;
+    }
+    return ReplaceByRename(p.kept, p.data);
+}
+
+// The whole file to the temporary file, named as a whole save, and put in
+// the data file's place. At every moment the data file is a whole save, the
+// old or the new, or, between two steps of the 16-bit program, missing with
+// the new one under the kept name.
+Saved WriteDataFile(const SavePaths& p, bool& noMemory) {
+    if (!p.ok()) return Saved::kNothing;
     bool written;
     {
-        FileHandle file(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-        if (!file) return false;
+        FileHandle file = CreateFileToWrite(p.temp);
+        if (!file) return Saved::kNothing;
         written = WriteNotes(file.get(), noMemory) && FlushFileBuffers(file.get());
     }
-    if (written && BackUpDataFile(dataPath) &&
-        MoveFileExA(tempPath.c_str(), dataPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(tempPath.c_str());
-    return false;
+    if (!written || !NameWholeSave(p)) {
+        RemoveFileAt(p.temp);
+        return Saved::kNothing;
+    }
+    return PutKeptSaveInPlace(p) ? Saved::kInPlace : Saved::kKept;
+}
+
+// At the end: the kept save tries for its place a while longer, under the
+// hourglass, while the other program may let the data file go.
+Saved RetryAtTheEnd(const SavePaths& p) {
+    const DWORD start = GetTickCount();
+    ShowWaitCursor(true);
+    Saved saved = Saved::kKept;
+    while (GetTickCount() - start < kEndRetryMs) {
+        Sleep(kInUseRetryMs);
+        if (PutKeptSaveInPlace(p)) {
+            saved = Saved::kInPlace;
+            break;
+        }
+    }
+    ShowWaitCursor(false);
+    return saved;
 }
 
 // The messages of a save come once its file is closed: a message box runs a
 // modal loop, in which timers and the end of the session go on.
-void ReportSave(bool noMemory, bool written) {
-    if ((!noMemory && written) || bSaveMessageOpen) return;
+void ReportSave(bool noMemory, Saved saved) {
+    const bool tellKept = saved == Saved::kKept && !bKeptSaveTold;
+    const bool tellBackup = backupFailures >= kBackupFailuresToTell && !bBackupFailureTold;
+    if ((!noMemory && saved != Saved::kNothing && !tellKept && !tellBackup) || bSaveMessageOpen) return;
     FlagSet open(bSaveMessageOpen);
     if (noMemory) ShowGlobalMemoryMessage();
-    if (!written) ui::ShowMessage(ui::kCannotWrite);
+    if (saved == Saved::kNothing) ui::ShowMessage(ui::kCannotWrite);
+    if (tellKept) {
+        bKeptSaveTold = true;
+        ui::ShowMessage(ui::kSaveKept);
+    }
+    if (tellBackup) {
+        bBackupFailureTold = true;
+        ui::ShowMessage(ui::kBackupFailing);
+    }
+}
+
+void Save(bool atTheEnd) {
+    if (bWriting) return;
+    const SavePaths paths;
+    if (!unreadableDataFile.empty() && unreadableDataFile == paths.data) return;
+    bool noMemory = false;
+    Saved saved;
+    {
+        FlagSet writing(bWriting);
+        WriteAutoSaveSetting();
+        saved = WriteDataFile(paths, noMemory);
+        if (atTheEnd && saved == Saved::kKept) saved = RetryAtTheEnd(paths);
+    }
+    ReportSave(noMemory, saved);
 }
 
 // Opens the data file for the load, trying again under the hourglass for a
@@ -194,8 +307,7 @@ FileHandle OpenDataFileToLoad(const std::string& dataPath, DWORD& error) {
     const DWORD start = GetTickCount();
     bool waiting = false;
     for (;;) {
-        FileHandle file(CreateFileA(dataPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        FileHandle file = OpenFileToRead(dataPath);
         error = file ? ERROR_SUCCESS : GetLastError();
         const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
         if (!inUse || GetTickCount() - start >= kInUseWaitMs) {
@@ -248,6 +360,9 @@ GlobalBlock ReadContent(LoadState& load, DWORD cbContent, bool& readFailed) {
 bool LoadNote(LoadState& load, const NoteFileHeader& h) {
     bool readFailed = false;
     GlobalBlock content = ReadContent(load, h.cbContent, readFailed);
+    // A kind of neither text nor picture is a damaged record: it loads as an
+    // empty note, which no save would store.
+    if (h.nKind != NOTE_TEXT && h.nKind != NOTE_BITMAP) load.whole = false;
 
     const int x = h.rcWindow[0];
     const int y = h.rcWindow[1];
@@ -256,11 +371,11 @@ bool LoadNote(LoadState& load, const NoteFileHeader& h) {
     // Corners given in reverse, or farther apart than a window can be: the
     // window gets what it can take, and the record keeps the stored corners.
     const bool takesCorners = HeldNoteExtent(width) == width && HeldNoteExtent(height) == height;
-    HWND hWnd = CreateWindowExA(0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y, HeldNoteExtent(width),
-                                HeldNoteExtent(height), load.hWndOwner, nullptr, hInst, nullptr);
-    if (hWnd)
-        SetWindowPos(hWnd, h.bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    // An always-on-top note is made in the topmost band, and an ordinary one
+    // is made where it belongs, at the top of the others: no later call
+    // needs to place it.
+    HWND hWnd = CreateWindowExA(h.bTopmost ? WS_EX_TOPMOST : 0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE, x, y,
+                                HeldNoteExtent(width), HeldNoteExtent(height), load.hWndOwner, nullptr, hInst, nullptr);
 
     // A note whose window could not be made keeps its record, so that it is
     // saved again and comes back at a later start.
@@ -323,40 +438,49 @@ bool LoadNoteRecords(HANDLE hFile, HWND hWndOwner) {
 
 }  // namespace
 
-void SaveNotes() {
-    if (bWriting) return;
-    if (!unreadableDataFile.empty() && unreadableDataFile == PathNextToProgram(kDataFileName)) return;
-    bool noMemory = false;
-    bool written;
-    {
-        FlagSet writing(bWriting);
-        WriteAutoSaveSetting();
-        written = WriteDataFile(noMemory);
-    }
-    ReportSave(noMemory, written);
-}
+void SaveNotes() { Save(false); }
+
+void SaveNotesForTheEnd() { Save(true); }
 
 bool LoadNotes(HWND hWndOwner) {
     ReadSettings();
     unreadableDataFile.clear();
     ForgetFoundDataFile();
-    const std::string dataPath = PathNextToProgram(kDataFileName);
-    if (dataPath.empty()) return true;
+    bKeptSaveTold = bBackupFailureTold = false;
+    backupFailures = 0;
+    const SavePaths paths;
+    if (paths.data.empty()) return true;
+    // The newest whole save, by the order of the names.
+    const char* sourceName = kDataFileName;
+    const std::string* source = &paths.data;
+    if (IsFileThere(paths.kept)) {
+        sourceName = kKeptSaveName;
+        source = &paths.kept;
+    } else if (IsFileThere(paths.earlier)) {
+        sourceName = kEarlierKeptSaveName;
+        source = &paths.earlier;
+    }
     DWORD error;
-    FileHandle file = OpenDataFileToLoad(dataPath, error);
+    FileHandle file = OpenDataFileToLoad(*source, error);
     if (!file) {
         // No data file: no notes yet.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
         // The notes are still there: a save now would put none in their place.
-        unreadableDataFile = dataPath;
+        unreadableDataFile = paths.data;
         ui::ShowMessage(ui::kCannotReadDataFile);
         return false;
     }
-    if (LoadNoteRecords(file.get(), hWndOwner)) return true;
-    // The next save would drop what could not be read: the file as it was
-    // found goes aside first.
-    KeepFoundDataFile(file.get(), dataPath);
+    if (!LoadNoteRecords(file.get(), hWndOwner)) {
+        // The next save would drop what could not be read: the file as it
+        // was found goes aside first.
+        const std::string kept = KeepFoundDataFile(file.get(), *source);
+        file.reset();
+        if (kept.empty())
+            ui::ShowMessage(ui::kFoundFileNotKept);
+        else
+            ui::ShowMessageNaming(ui::kNotAllNotesRead, kept.c_str());
+    }
     file.reset();
-    ui::ShowMessage(ui::kNotAllNotesRead);
+    if (source != &paths.data) ui::ShowMessageNaming(ui::kKeptSaveTaken, sourceName);
     return true;
 }

@@ -1,5 +1,4 @@
-// The data file Tavimel.Dat, the settings file TAVIMEL.INI and the chunked
-// file I/O they share with the BMP reader.
+// The data file Tavimel.Dat and the settings file TAVIMEL.INI.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +8,13 @@
 #include "shell/build_config.h"
 
 inline constexpr const char kDataFileName[] = "Tavimel.Dat";
+// A whole, flushed save that has not yet taken the data file's place (it was
+// held by another program): newer than the data file, and taken back by the
+// next start. Only the 16-bit program, which cannot rename over a file, ever
+// leaves the earlier one under the second name, for a moment of its save;
+// it too is newer than the data file, and older than the first.
+inline constexpr const char kKeptSaveName[] = "Tavimel.New";
+inline constexpr const char kEarlierKeptSaveName[] = "Tavimel.Old";
 inline constexpr const char kIniFileName[] = "TAVIMEL.INI";
 inline constexpr const char kIniSection[] = "Config";
 
@@ -40,16 +46,21 @@ extern build::PlatformInt bAutoSave;
 extern std::int32_t nSaveTime;
 extern std::int32_t nWaitTime;
 
-// Full path of a file next to the executable; empty when it does not fit.
+// Full path of a file next to the executable, in the form store/file_ops.h
+// takes (UTF-8 on Win32); empty when it does not fit.
 std::string PathNextToProgram(const char* name);
 void ReadSettings();
 void WriteAutoSaveSetting();
+// Writes one setting of the settings dialog.
+void WriteSetting(const char* key, int value);
 void SaveNotes();
+// The save at the end of the program: a save that cannot take the data
+// file's place is tried again for a short while, and the user is told where
+// the notes were kept when it still cannot.
+void SaveNotesForTheEnd();
 // Reads the settings and puts the stored notes back, owned by hWndOwner.
 // False when the data file is there but cannot be read now (held by another
 // program after some seconds of trying, or refused): the user has been told,
 // no save of this run writes either file, and the program is to end.
 bool LoadNotes(HWND hWndOwner);
-DWORD ReadChunked(HANDLE hFile, void* buffer, DWORD count);
-DWORD WriteChunked(HANDLE hFile, const void* buffer, DWORD count);
 

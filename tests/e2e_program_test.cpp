@@ -179,6 +179,62 @@ TEST(ProgramInstances, ASecondStartThroughAnotherNameOfTheFolderReturnsAtOnce) {
     EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
 }
 
+TEST(ProgramInstances, ASecondStartThroughADriveMappedAfterTheFirstReturnsAtOnce) {
+    const std::string data = DataFile({kTwoNotes[0]});
+    ProgramCopy copy(data, "");
+    const std::string folder = UnixPath(copy.path());
+    const std::string driveC = UnixPath("C:\\");
+    if (folder.empty() || driveC.size() < 4) GTEST_SKIP() << "drive letters are made as Wine makes them";
+    const std::string dosdevices = WithoutTrailingSlash(driveC).substr(0, WithoutTrailingSlash(driveC).size() - 2);
+    char letter = 'Y';
+    while (letter > 'M' && GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_NO_ROOT_DIR) --letter;
+    ChildProcess first(copy.exe(), TempRoot());
+    HWND main = WaitForProgram(first, 1, copy.file(kDataFileName));
+    ASSERT_NE(main, nullptr);
+
+    // The new letter changes the identity Wine gives the folder.
+    TempDir scratch;
+    UnixLink drive(scratch, folder, dosdevices + static_cast<char>(letter - 'A' + 'a') + ":");
+    ASSERT_TRUE(drive.made());
+    const std::string byDrive = std::string(1, letter) + ":\\Tavimel.exe";
+    for (const std::string& exe : {byDrive, copy.exe()}) {
+        SCOPED_TRACE(exe);
+        ASSERT_TRUE(FileExists(exe));
+        ChildProcess second(exe, TempRoot());
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.Wait(10000), 0u) << "a second copy runs on the same notes";
+    }
+    EXPECT_EQ(WaitForSingleObject(first.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(first.Windows(kNoteClass).size(), 1u);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.Wait(10000), 0u);
+    EXPECT_EQ(ReadFileBytes(copy.file(kDataFileName)), data);
+}
+
+TEST(ProgramDataFileLink, SavesWhereTheLinkPointsAndKeepsTheLink) {
+    if (build::kWin16) GTEST_SKIP() << "the 16-bit platform has no symbolic links";
+    const std::string data = DataFile(kTwoNotes);
+    ProgramCopy copy("", "");
+    TempDir synced;
+    const std::string target = synced.file("notes.dat");
+    ASSERT_TRUE(WriteFileBytes(target, data));
+    TempDir scratch;
+    UnixLink link(scratch, UnixPath(target), UnixPath(copy.file(kDataFileName)));
+    ASSERT_TRUE(link.made());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ChildProcess program(copy.exe(), TempRoot());
+        HWND main = WaitForProgram(program, kTwoNotes.size(), copy.file(kDataFileName));
+        ASSERT_NE(main, nullptr);
+        // Spoilt, so that only a save through the link makes it whole again.
+        ASSERT_TRUE(WriteFileBytes(target, "spoilt"));
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.Wait(10000), 0u);
+        EXPECT_EQ(ReadFileBytes(target), data) << "the link's target was not written";
+        EXPECT_TRUE(RunShell(scratch, "test -L '" + UnixPath(copy.file(kDataFileName)) + "'")) << "the link is gone";
+    }
+}
+
 TEST(ProgramInstances, CopiesInTwoFoldersRunSideBySide) {
     const std::string dataA = DataFile({kTwoNotes[0]});
     const std::string dataB = DataFile({kTwoNotes[1]});

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -504,4 +505,119 @@ TEST(TavimelMain, RunsUntilTheMainWindowClosesHoldingTheDataFileMeanwhile) {
     closed = false;
     EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);
     EXPECT_TRUE(closed);
+}
+
+namespace {
+
+// What a user sees of the notes from the start to the end of a run: their
+// stacking and the active window once they are loaded, and which windows are
+// made active, and when the file is written, as they go.
+class StartAndEndWatch {
+public:
+    StartAndEndWatch() {
+        watch_ = this;
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &StartAndEndWatch::Seen, nullptr, GetCurrentThreadId());
+    }
+    ~StartAndEndWatch() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        watch_ = nullptr;
+    }
+    StartAndEndWatch(const StartAndEndWatch&) = delete;
+    StartAndEndWatch& operator=(const StartAndEndWatch&) = delete;
+
+    // Set when the end begins; from then on activations and destructions are kept.
+    std::string dataFile;
+    bool ending = false;
+    std::vector<HWND> activatedNotes;  // notes made active during the end
+    int notesDestroyed = 0;
+    std::string fileAtFirstDestroy;  // the data file when the first note went
+
+private:
+    static bool IsNote(HWND hWnd) {
+        char cls[32] = {};
+        GetClassNameA(hWnd, cls, sizeof cls);
+        return std::string(cls) == kNoteClass;
+    }
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        StartAndEndWatch* w = watch_;
+        if (code == HC_ACTION && w && w->ending) {
+            const bool activated = (m->message == WM_ACTIVATE && LOWORD(m->wParam) != WA_INACTIVE) ||
+                                   (m->message == WM_NCACTIVATE && m->wParam);
+            if (activated && IsNote(m->hwnd)) w->activatedNotes.push_back(m->hwnd);
+            if (m->message == WM_DESTROY && IsNote(m->hwnd) && w->notesDestroyed++ == 0)
+                w->fileAtFirstDestroy = ReadFileBytes(w->dataFile);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline StartAndEndWatch* watch_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+// This thread's notes from the top of the stacking down.
+std::vector<HWND> NotesTopDown() {
+    std::vector<HWND> notes;
+    const std::vector<HWND> ours = ThreadNotes();
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (std::find(ours.begin(), ours.end(), h) != ours.end()) notes.push_back(h);
+    return notes;
+}
+
+}  // namespace
+
+TEST(TavimelMain, LoadedNotesStackByTheirBandAndTheEndMakesNoNoteActive) {
+    // Stored order, and whether each is always on top.
+    const std::vector<std::vector<bool>> arrangements = {
+        {false, true, false, true, false},
+        {true, false, true},
+    };
+    for (const std::vector<bool>& topmost : arrangements) {
+        SCOPED_TRACE("the last stored note is " + std::string(topmost.back() ? "on top" : "ordinary"));
+        ProgramFolder folder(false);
+        std::string file;
+        for (std::size_t i = 0; i < topmost.size(); ++i) {
+            store_test::StoredNote n;
+            const auto x = static_cast<std::int16_t>(40 + 150 * i);
+            n.rect[0] = x, n.rect[1] = 100, n.rect[2] = static_cast<std::int16_t>(x + 200), n.rect[3] = 160;
+            n.topmost = topmost[i] ? 1 : 0;
+            n.content = "note " + std::to_string(i) + '\0';
+            file += store_test::Stored(n);
+        }
+        ASSERT_TRUE(WriteFileBytes(folder.file(kDataFileName), file));
+
+        StartAndEndWatch watch;
+        watch.dataFile = folder.file(kDataFileName);
+        std::vector<HWND> made;  // in stored order
+        std::vector<HWND> stacked;
+        HWND active = nullptr;
+        bool closed = false;
+        ModalDriver driver([&](HWND) {
+            if (closed || !hWndMain || !IsWindow(hWndMain)) return;
+            closed = true;
+            for (HGLOBAL h : store_test::Records()) made.push_back(store_test::RecordAt(h).hWnd);
+            stacked = NotesTopDown();
+            active = GetActiveWindow();
+            // The save at the end must write it anew before any note goes.
+            WriteFileBytes(watch.dataFile, "spoilt");
+            watch.ending = true;
+            PostMessageA(hWndMain, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(TavimelMain(folder.module(), nullptr), 0);
+        ASSERT_TRUE(closed);
+        ASSERT_EQ(made.size(), topmost.size());
+
+        // The always-on-top notes above the others; in each band the note
+        // made later lies above the one made before it.
+        std::vector<HWND> expected;
+        for (bool band : {true, false})
+            for (std::size_t i = made.size(); i-- > 0;)
+                if (topmost[i] == band) expected.push_back(made[i]);
+        EXPECT_EQ(stacked, expected);
+        EXPECT_EQ(active, made.back()) << "the note made last is the active window";
+
+        EXPECT_EQ(watch.notesDestroyed, static_cast<int>(made.size()));
+        EXPECT_EQ(watch.fileAtFirstDestroy, file) << "every note saved before the first went";
+        EXPECT_TRUE(watch.activatedNotes.empty()) << watch.activatedNotes.size() << " notes made active on their way out";
+        EXPECT_FALSE(IsWindow(hWndMain));
+    }
 }

@@ -176,9 +176,13 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
     huge.content.clear();
     StoredNote longFace = a;
     longFace.faceName = std::string(32, 'F');
+    // One bit changed in the kind of a text and of a picture.
     StoredNote oddKind = a;
-    oddKind.kind = 7;
+    oddKind.kind = 2;
     oddKind.content = "xyz";
+    StoredNote oddPictureKind = a;
+    oddPictureKind.kind = 3;
+    oddPictureKind.content = PictureBytes(2, 2, 24, 0, std::string(16, '\x11'));
     StoredNote noPicture = a;
     noPicture.kind = NOTE_BITMAP;
     noPicture.content.clear();
@@ -219,10 +223,15 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
              EXPECT_EQ(std::string(r[0].lfFont.lfFaceName), std::string(31, 'F'));
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
-        {"a record of an unknown kind", Stored(oddKind) + Stored(b), 2, true,
+        {"a text record of an unknown kind", Stored(oddKind) + Stored(b), 2, false,
          [&](const std::vector<NoteRecord>& r) {
              EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
              EXPECT_EQ(r[0].hContent, nullptr);
+             EXPECT_EQ(textOf(r[1]), Text("B"));
+         }},
+        {"a picture record of an unknown kind", Stored(oddPictureKind) + Stored(b), 2, false,
+         [&](const std::vector<NoteRecord>& r) {
+             EXPECT_EQ(r[0].nKind, NOTE_EMPTY);
              EXPECT_EQ(textOf(r[1]), Text("B"));
          }},
         {"a picture record without bytes", Stored(noPicture) + Stored(b), 2, true,
@@ -245,9 +254,13 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
         SCOPED_TRACE(c.name);
         ProgramFolder folder;
         ASSERT_TRUE(WriteFileBytes(DataFile(folder), c.file));
+        // The whole save before the damaged one.
+        const std::string backup = folder.file(kBackupFileName);
+        const std::string previous = Stored(a) + Stored(b);
+        ASSERT_TRUE(WriteFileBytes(backup, previous));
         MessageBoxCatcher catcher;
         EXPECT_TRUE(LoadNotes(hWndMain));
-        EXPECT_EQ(catcher.texts(), c.whole ? std::vector<std::string>{} : std::vector<std::string>{kNotAllRead});
+        EXPECT_EQ(catcher.texts(), c.whole ? std::vector<std::string>{} : std::vector<std::string>{NotAllRead()});
         std::vector<NoteRecord> records;
         for (HGLOBAL h : Records()) records.push_back(RecordAt(h));
         ASSERT_EQ(records.size(), c.notes);
@@ -257,16 +270,68 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
         if (records[0].nKind == NOTE_TEXT) { EXPECT_EQ(textOf(records[0]), Text("A")); }
         if (c.check) c.check(records);
 
-        // A file not read whole is kept as it was found, through every save of
+        // A file not read whole is kept as it was found under a name of its
+        // own, and Tavimel.Bak stays the save before it through every save of
         // the run; otherwise each save keeps the file it replaces.
-        const std::string backup = folder.file(kBackupFileName);
-        EXPECT_EQ(FileExists(backup), !c.whole);
+        const std::string kept = folder.file(kFirstFoundName);
+        EXPECT_EQ(FileExists(kept), !c.whole);
         SaveNotes();
         const std::string firstSave = ReadFileBytes(DataFile(folder));
         SaveNotes();
-        EXPECT_EQ(ReadFileBytes(backup), c.whole ? firstSave : c.file);
-        EXPECT_TRUE(catcher.texts().size() <= 1) << "a save failed";
+        EXPECT_TRUE(ReadFileBytes(backup) == (c.whole ? firstSave : previous)) << "Tavimel.Bak";
+        EXPECT_EQ(catcher.texts().size(), c.whole ? 0u : 1u) << "a save failed";
+        // The next run's first save replaces the file as any save does; the
+        // kept file is never touched.
+        ReloadedRecords();
+        SaveNotes();
+        EXPECT_TRUE(ReadFileBytes(backup) == firstSave) << "Tavimel.Bak after the next run's save";
+        if (!c.whole) EXPECT_TRUE(ReadFileBytes(kept) == c.file) << "the kept file changed";
+        EXPECT_FALSE(FileExists(folder.file("Tavimel.002")));
+        EXPECT_EQ(catcher.texts().size(), c.whole ? 0u : 1u);
     }
+}
+
+TEST(StoreDataFile, DamagedFileThatCannotBeKeptIsNotReplacedUntilItIs) {
+    ProgramFolder folder;
+    StoredNote a;
+    a.rect[0] = 10, a.rect[1] = 10, a.rect[2] = 110, a.rect[3] = 50;
+    a.content = Text("A");
+    StoredNote cut = a;
+    cut.rect[0] = 200, cut.rect[2] = 300;
+    cut.content = "0123456789";
+    const std::string found = Stored(a) + Stored(cut).substr(0, 84 + 3);
+    const std::string previous = Stored(a);
+    ASSERT_TRUE(WriteFileBytes(DataFile(folder), found));
+    ASSERT_TRUE(WriteFileBytes(folder.file(kBackupFileName), previous));
+    // The working name of the copy is a folder with a file in it.
+    const std::string inTheWay = folder.file("Tavimel.Kpt");
+    ASSERT_TRUE(CreateDirectoryA(inTheWay.c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytes(inTheWay + "\\inside", "x"));
+
+    MessageBoxCatcher catcher;
+    EXPECT_TRUE(LoadNotes(hWndMain));
+    EXPECT_EQ(catcher.texts(), std::vector<std::string>{kFoundNotKept});
+    EXPECT_EQ(Records().size(), 2u);
+    // The copy is tried again at each save, and fails again: the run's
+    // notes are kept beside the file as found, which stays.
+    SaveNotes();
+    SaveNotes();
+    EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == found);
+    const std::string kept = ReadFileBytes(folder.file(kKeptSaveName));
+    EXPECT_EQ(HeadersOf(kept).size(), 2u);
+    EXPECT_EQ(catcher.texts(), (std::vector<std::string>{kFoundNotKept, kSaveKept}));
+    EXPECT_FALSE(FileExists(folder.file(kFirstFoundName)));
+
+    // Once the copy can be made, the save keeps the file first and then
+    // replaces it; Tavimel.Bak stays the save before the damaged one.
+    ASSERT_TRUE(DeleteFileA((inTheWay + "\\inside").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(inTheWay.c_str()));
+    SaveNotes();
+    EXPECT_TRUE(ReadFileBytes(folder.file(kFirstFoundName)) == found);
+    EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == kept);
+    EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+    EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == previous);
+    EXPECT_EQ(catcher.texts().size(), 2u);
 }
 
 TEST(StoreDataFile, PictureThatCannotBeMadeIntoABitmapKeepsItsNoteAndItsBytes) {
@@ -290,16 +355,16 @@ TEST(StoreDataFile, PictureThatCannotBeMadeIntoABitmapKeepsItsNoteAndItsBytes) {
     {
         MessageBoxCatcher catcher;
         LoadNotes(hWndMain);
-        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kNotAllRead});
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{NotAllRead()});
     }
     SaveNotes();
 
     // The note is saved with its place, colour and flags, and no picture;
-    // the picture's bytes are in Tavimel.Bak.
+    // the picture's bytes are in the kept file.
     StoredNote saved = picture;
     saved.content.clear();
     EXPECT_EQ(ReadFileBytes(DataFile(folder)), Stored(text) + Stored(saved) + Stored(last));
-    EXPECT_EQ(ReadFileBytes(folder.file(kBackupFileName)), file);
+    EXPECT_EQ(ReadFileBytes(folder.file(kFirstFoundName)), file);
 }
 
 TEST(StoreDataFile, RecordWhoseContentCannotBeHadIsSkippedAndTheNotesAfterItLoad) {
@@ -329,7 +394,7 @@ TEST(StoreDataFile, RecordWhoseContentCannotBeHadIsSkippedAndTheNotesAfterItLoad
         AddressSpaceHog hog;
         MessageBoxCatcher catcher([&] { hog.Release(); });
         LoadNotes(hWndMain);
-        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kNotAllRead});
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{NotAllRead()});
     }
     const auto records = Records();
     ASSERT_EQ(records.size(), 5u);
@@ -347,7 +412,7 @@ TEST(StoreDataFile, RecordWhoseContentCannotBeHadIsSkippedAndTheNotesAfterItLoad
     std::string saved = Stored(first) + Stored(emptied);
     for (const StoredNote& n : after) saved += Stored(n);
     EXPECT_EQ(ReadFileBytes(DataFile(folder)), saved);
-    EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == file) << "the text is kept in Tavimel.Bak";
+    EXPECT_TRUE(ReadFileBytes(folder.file(kFirstFoundName)) == file) << "the text is kept";
 }
 
 TEST(StoreDataFile, CornersAWindowCannotTakeAreKeptAsStored) {

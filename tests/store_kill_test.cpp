@@ -1,11 +1,15 @@
 // A program killed at any moment of a save leaves the data file whole: the
-// old one or the new one, never a mixture and never a cut-off file; and
-// Tavimel.Bak is a whole save no newer than it, or not there at all.
+// old one or the new one, never a mixture and never a cut-off file (or, in
+// the 16-bit sequence, for the moment between two steps, no data file and
+// the new save whole under the kept name); every other name that holds a
+// save holds a whole one, Tavimel.Bak no newer than the data file, and the
+// kept names newer than it, as the next start takes them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 
+#include "shell/build_config.h"
 #include "tests/store_saver_notes.h"
 #include "tests/store_support.h"
 
@@ -76,8 +80,9 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
     }
     const std::string saver = SaverProgram();
     ASSERT_TRUE(FileExists(saver)) << saver;
-    const std::string dataFile = folder.file(kDataFileName);
-    const std::string backupFile = folder.file(kBackupFileName);
+    // The names that hold whole saves, newest first as the start-up takes
+    // them, and the backup.
+    const char* const savedNames[] = {kKeptSaveName, kEarlierKeptSaveName, kDataFileName, kBackupFileName};
 
     std::mt19937 random(20261220);
     std::uniform_int_distribution<DWORD> moment(0, 40);
@@ -85,6 +90,7 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
     unsigned lastGen = 0;
     int killedWhileWriting = 0;
     int backups = 0;
+    int kept = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         char eventName[64];
@@ -104,28 +110,44 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
         CloseHandle(firstSaved);
         if (FileExists(folder.file("Tavimel.Tmp"))) ++killedWhileWriting;
 
-        std::string why;
-        const unsigned gen = WholeGeneration(ReadFileBytes(dataFile), pictures, why);
-        ASSERT_NE(gen, 0u) << why;
-        ASSERT_GT(gen, lastGen) << "an older save came back";
-        lastGen = gen;
-        if (FileExists(backupFile)) {
-            ++backups;
-            const unsigned backupGen = WholeGeneration(ReadFileBytes(backupFile), pictures, why);
-            ASSERT_NE(backupGen, 0u) << "Tavimel.Bak: " << why;
-            ASSERT_LE(backupGen, gen) << "Tavimel.Bak is newer than the data file";
+        // The generation under each name, 0 where there is none.
+        unsigned gens[std::size(savedNames)] = {};
+        for (std::size_t i = 0; i < std::size(savedNames); ++i) {
+            const std::string path = folder.file(savedNames[i]);
+            if (!FileExists(path)) continue;
+            std::string why;
+            gens[i] = WholeGeneration(ReadFileBytes(path), pictures, why);
+            ASSERT_NE(gens[i], 0u) << savedNames[i] << ": " << why;
         }
+        const unsigned newKept = gens[0], earlierKept = gens[1], data = gens[2], backup = gens[3];
+        const unsigned newest = newKept ? newKept : earlierKept ? earlierKept : data;
+        ASSERT_NE(newest, 0u) << "no whole save under any name the start-up takes";
+        ASSERT_GT(newest, lastGen) << "an older save came back";
+        if (newKept && earlierKept) ASSERT_GT(newKept, earlierKept);
+        if (earlierKept && data) ASSERT_GT(earlierKept, data);
+        if (newKept && data) ASSERT_GT(newKept, data);
+        if (backup) ASSERT_LE(backup, data ? data : newest) << "Tavimel.Bak is newer than the data file";
+        lastGen = newest;
+        if (backup) ++backups;
+        if (newKept || earlierKept) ++kept;
     }
     SetEnvironmentVariableA(kEventVariable, nullptr);
     SetEnvironmentVariableA(kFirstGenerationVariable, nullptr);
-    std::printf("%d saves, %d of %d kills fell while the temporary file was being written, %d left a backup\n",
-                lastGen, killedWhileWriting, kRounds, backups);
+    std::printf("%d saves, %d of %d kills fell while the temporary file was being written, %d left a backup, "
+                "%d a kept save\n",
+                lastGen, killedWhileWriting, kRounds, backups, kept);
     // The kills must have hit saves in the middle, or the test proves nothing;
-    // every save after the first keeps the file it replaces.
+    // every save after the first keeps the file it replaces (the 16-bit
+    // platform, which cannot rename over a file, has none for the moment
+    // between deleting the old backup and renaming the new one, and its
+    // backup is a copy, which takes a while).
     EXPECT_GE(killedWhileWriting, kRounds / 10);
-    EXPECT_GE(backups, kRounds - 1);
+    EXPECT_GE(backups, build::kWin16 ? kRounds * 3 / 4 : kRounds - 1);
 
-    // The next start of the program finds the last whole save.
+    // The next start of the program finds the last whole save (and says so
+    // when it is a kept one).
+    MessageBoxCatcher catcher;
     LoadNotes(hWndMain);
     EXPECT_EQ(Records().size(), kNotes);
+    EXPECT_LE(catcher.texts().size(), 1u);
 }

@@ -1,6 +1,8 @@
 // Saves that go wrong: the old data file survives a failed save, a save that
-// comes while the message of another is open runs in full without a message
-// of its own, and the messages wait until the file is closed.
+// cannot replace the data file is kept whole until it can, a save that comes
+// while the message of another is open runs in full without a message of its
+// own, the messages wait until the file is closed, and a backup that cannot
+// be made is said.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,6 +17,8 @@ namespace {
 constexpr char kTempName[] = "Tavimel.Tmp";
 
 std::string Text(const std::string& s) { return s + '\0'; }
+
+std::string DataFile(const ProgramFolder& folder) { return folder.file(kDataFileName); }
 
 bool IsFile(const std::string& path) {
     const DWORD a = GetFileAttributesA(path.c_str());
@@ -33,11 +37,6 @@ TEST(StoreSave, FailedSaveLeavesTheOldFileAsItWas) {
          [](const ProgramFolder& f) -> std::function<void()> {
              CreateDirectoryA(f.file(kTempName).c_str(), nullptr);
              return [] {};
-         }},
-        {"the data file is held open by another program",
-         [](const ProgramFolder& f) -> std::function<void()> {
-             HANDLE h = CreateFileA(f.file(kDataFileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-             return [h] { CloseHandle(h); };
          }},
     };
     for (const auto& c : cases) {
@@ -147,4 +146,204 @@ TEST(StoreSave, PictureThatCannotBeConvertedIsStoredEmptyAndSaysSoAfterTheFileIs
     EXPECT_EQ(RectText(ToRect(rec.rcWindow)), "(250,50,550,250)");
     EXPECT_EQ(rec.crBack, 0x00FF00u);
     EXPECT_EQ(rec.bAutoZoom, 1);
+}
+
+namespace {
+
+// Another program holding the data file open: a reader that shares only
+// reading, and one that shares reading, writing and deleting.
+struct Holder {
+    const char* name;
+    DWORD share;
+};
+const Holder kHolders[] = {
+    {"held with shared read", FILE_SHARE_READ},
+    {"held with read, write and delete shared", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+};
+
+HANDLE Hold(const std::string& path, DWORD share) {
+    return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+TEST(StoreSave, SaveThatCannotReplaceTheDataFileIsKeptWholeUntilItCan) {
+    for (const Holder& holder : kHolders) {
+        SCOPED_TRACE(holder.name);
+        ProgramFolder folder;
+        MakeTextNote(50, 50, 120, 40, Text("first"));
+        SaveNotes();
+        const std::string old = ReadFileBytes(DataFile(folder));
+        MakeTextNote(250, 50, 120, 40, Text("second"));
+        HANDLE held = Hold(DataFile(folder), holder.share);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        MessageBoxCatcher catcher;
+        SaveNotes();
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kSaveKept});
+        EXPECT_EQ(ReadFileBytes(folder.file(kKeptSaveName)).size(), 2 * 84u + 6u + 7u);
+        EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == old) << "no backup of the held file";
+        // Told once: the next save, which cannot replace the file either,
+        // keeps its newer notes under the same name without a word.
+        MakeTextNote(450, 50, 120, 40, Text("third"));
+        SaveNotes();
+        const std::string kept = ReadFileBytes(folder.file(kKeptSaveName));
+        EXPECT_EQ(kept.size(), 3 * 84u + 6u + 7u + 6u);
+        EXPECT_EQ(catcher.texts().size(), 1u);
+        EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == old);
+        EXPECT_FALSE(FileExists(folder.file(kTempName)));
+
+        // The next start, the file still held, takes the kept save and says so.
+        EXPECT_EQ(ReloadedRecords().size(), 3u);
+        EXPECT_EQ(catcher.texts(), (std::vector<std::string>{kSaveKept, KeptSaveTaken()}));
+        // Its first save after the file is let go puts the notes in place.
+        CloseHandle(held);
+        SaveNotes();
+        EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == kept);
+        EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+        EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == old);
+        EXPECT_EQ(catcher.texts().size(), 2u);
+    }
+}
+
+TEST(StoreSave, SaveAtTheEndThatCannotReplaceTheDataFileSaysWhereTheNotesAreOnce) {
+    ProgramFolder folder;
+    MakeTextNote(50, 50, 120, 40, Text("first"));
+    SaveNotes();
+    const std::string old = ReadFileBytes(DataFile(folder));
+    MakeTextNote(250, 50, 120, 40, Text("second"));
+    HANDLE held = Hold(DataFile(folder), FILE_SHARE_READ);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        MessageBoxCatcher catcher;
+        SaveNotesForTheEnd();
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kSaveKept});
+    }
+    EXPECT_EQ(ReadFileBytes(folder.file(kKeptSaveName)).size(), 2 * 84u + 6u + 7u);
+    EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == old);
+    {
+        // Already told during the run: the end says nothing more.
+        MessageBoxCatcher catcher;
+        SaveNotesForTheEnd();
+        EXPECT_TRUE(catcher.texts().empty());
+    }
+    CloseHandle(held);
+}
+
+namespace {
+
+// Another program that lets the data file go once the save has made its
+// backup, which it does just before it first tries to replace the file.
+struct LetGoAfterTheBackup {
+    HANDLE held;
+    std::string backup;
+    HANDLE saved;  // set when the save is over, backup or none
+};
+
+DWORD WINAPI LetGo(LPVOID param) {
+    auto* holder = static_cast<LetGoAfterTheBackup*>(param);
+    while (!FileExists(holder->backup) && WaitForSingleObject(holder->saved, 1) == WAIT_TIMEOUT) {
+    }
+    CloseHandle(holder->held);
+    return 0;
+}
+
+}  // namespace
+
+TEST(StoreSave, SaveAtTheEndTriesAgainWhileTheDataFileIsHeld) {
+    ProgramFolder folder;
+    MakeTextNote(50, 50, 120, 40, Text("first"));
+    SaveNotes();
+    MakeTextNote(250, 50, 120, 40, Text("second"));
+    LetGoAfterTheBackup holder{Hold(DataFile(folder), FILE_SHARE_READ), folder.file(kBackupFileName),
+                               CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    ASSERT_NE(holder.held, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(nullptr, 0, LetGo, &holder, 0, nullptr);
+    MessageBoxCatcher catcher;
+    SaveNotesForTheEnd();
+    SetEvent(holder.saved);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(holder.saved);
+    EXPECT_TRUE(catcher.texts().empty());
+    EXPECT_EQ(ReadFileBytes(DataFile(folder)).size(), 2 * 84u + 6u + 7u) << "the notes are not in place";
+    EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+}
+
+TEST(StoreSave, BackupThatCannotBeMadeIsSteppedAroundOrSaidOnce) {
+    // A folder with a file in it, which no save clears.
+    auto blockedFolder = [](const std::string& path) {
+        return CreateDirectoryA(path.c_str(), nullptr) && WriteFileBytes(path + "\\inside", "x");
+    };
+    {
+        SCOPED_TRACE("the backup's working name is taken");
+        ProgramFolder folder;
+        MakeTextNote(50, 50, 120, 40, Text("first"));
+        SaveNotes();
+        const std::string old = ReadFileBytes(DataFile(folder));
+        ASSERT_TRUE(blockedFolder(folder.file("Tavimel.Bkt")));
+        MessageBoxCatcher catcher;
+        SaveNotes();
+        EXPECT_TRUE(ReadFileBytes(folder.file(kBackupFileName)) == old);
+        EXPECT_TRUE(catcher.texts().empty());
+    }
+    {
+        SCOPED_TRACE("Tavimel.Bak is a folder");
+        ProgramFolder folder;
+        MakeTextNote(50, 50, 120, 40, Text("first"));
+        SaveNotes();
+        ASSERT_TRUE(blockedFolder(folder.file(kBackupFileName)));
+        MessageBoxCatcher catcher;
+        std::vector<std::size_t> boxes;
+        for (int save = 0; save < 5; ++save) {
+            SaveNotes();
+            boxes.push_back(catcher.texts().size());
+        }
+        // Said once, when it has failed a few saves in a row; the notes are
+        // saved all the same.
+        EXPECT_EQ(boxes, (std::vector<std::size_t>{0, 0, 1, 1, 1}));
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{kBackupFailing});
+        EXPECT_EQ(ReadFileBytes(DataFile(folder)).size(), 84u + 6u);
+        EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+    }
+}
+
+TEST(StoreSave, StartTakesTheNewestWholeSaveByItsName) {
+    // The data file, and a kept save newer than it under each kept name; the
+    // earlier kept name is left only by the 16-bit program's save, for a
+    // moment, and is older than the kept name.
+    const struct {
+        const char* name;
+        std::vector<const char*> kept;  // newest first
+    } cases[] = {
+        {"a kept save", {kKeptSaveName}},
+        {"an earlier kept save", {kEarlierKeptSaveName}},
+        {"both", {kKeptSaveName, kEarlierKeptSaveName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        std::size_t notes = 1;
+        MakeTextNote(50, 50, 120, 40, Text("data file"));
+        SaveNotes();
+        const std::string data = ReadFileBytes(DataFile(folder));
+        // Each name holds one note more than the one older than it.
+        std::vector<std::string> saves;
+        for (auto name = c.kept.rbegin(); name != c.kept.rend(); ++name) {
+            MakeTextNote(50 + 150 * static_cast<int>(notes++), 50, 120, 40, Text(*name));
+            SaveNotes();
+            saves.push_back(ReadFileBytes(DataFile(folder)));
+        }
+        for (std::size_t i = 0; i < saves.size(); ++i)
+            ASSERT_TRUE(WriteFileBytes(folder.file(c.kept[c.kept.size() - 1 - i]), saves[i]));
+        ASSERT_TRUE(WriteFileBytes(DataFile(folder), data));
+        const std::string newest = saves.back();
+        MessageBoxCatcher catcher;
+        EXPECT_EQ(ReloadedRecords().size(), notes);
+        EXPECT_EQ(catcher.texts(), std::vector<std::string>{KeptSaveTaken(c.kept.front())});
+        // Its first save puts it in place, and no kept name is left.
+        SaveNotes();
+        EXPECT_TRUE(ReadFileBytes(DataFile(folder)) == newest);
+        EXPECT_FALSE(FileExists(folder.file(kKeptSaveName)));
+        EXPECT_FALSE(FileExists(folder.file(kEarlierKeptSaveName)));
+    }
 }

@@ -77,12 +77,15 @@ TEST(StoreSettings, AutoSaveIsWrittenFirstWhetherOrNotTheDataFileCanBeWritten) {
             EXPECT_TRUE(catcher.boxes().empty());
             EXPECT_EQ(ReadFileBytes(folder.file(kDataFileName)).size(), 84u + 5u);
         } else {
+            // The save is kept whole under a name of its own.
             ASSERT_EQ(catcher.boxes().size(), 1u);
-            EXPECT_EQ(catcher.boxes()[0].text, kCannotWrite);
+            EXPECT_EQ(catcher.boxes()[0].text, kSaveKept);
             EXPECT_EQ(catcher.boxes()[0].caption, "");
+            EXPECT_EQ(ReadFileBytes(folder.file(kKeptSaveName)).size(), 84u + 5u);
         }
-        // Nothing of the save is left behind but the two files.
-        const std::vector<std::string> expected = {"TAVIMEL.INI", "Tavimel.Dat", "tavimel_res.dll"};
+        // Nothing of the save is left behind but its files.
+        std::vector<std::string> expected = {"TAVIMEL.INI", "Tavimel.Dat", "tavimel_res.dll"};
+        if (!writable) expected.insert(expected.begin() + 2, "Tavimel.New");
         auto entries = Entries(folder.path());
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, expected);

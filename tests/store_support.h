@@ -19,6 +19,7 @@
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "store/backup.h"
+#include "store/chunked_io.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 #include "tests/support/harness.h"
@@ -262,7 +263,17 @@ private:
 inline const std::string kCannotWrite = "ファイルが書けません";
 inline const std::string kNoGlobalMemory = "グローバルメモリが足りません";
 inline const std::string kCannotRead = "Tavimel.Datが読めないため終了します";
-inline const std::string kNotAllRead = "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します";
+// The first name a file found damaged is kept under.
+inline constexpr char kFirstFoundName[] = "Tavimel.001";
+inline std::string NotAllRead(const std::string& kept = kFirstFoundName) {
+    return "読めない付箋があったため、元のファイルを同じフォルダの" + kept + "に残します";
+}
+inline const std::string kFoundNotKept = "読めない付箋がありましたが、元のファイルを残せないため、Tavimel.Datは書き換えません";
+inline const std::string kSaveKept = "Tavimel.Datを置き換えられないため、付箋を同じフォルダのTavimel.Newに残しました";
+inline std::string KeptSaveTaken(const std::string& name = "Tavimel.New") {
+    return "前回保存した付箋を同じフォルダの" + name + "から読み込みました";
+}
+inline const std::string kBackupFailing = "Tavimel.Bakに控えを残せません";
 
 // Takes every free stretch of address space of at least 2 MB while it lives,
 // so that no block of a few megabytes can be had.

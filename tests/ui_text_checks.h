@@ -126,13 +126,43 @@ TEST_F(UiText, EveryMessageBoxShowsItsJapaneseTextAndCaption) {
     } cases[] = {
         {"data file cannot be written",
          [&] {
+             // A folder in the way of the save's temporary file.
+             const std::string temp = program_.folder().file("Tavimel.Tmp");
+             CreateDirectoryA(temp.c_str(), nullptr);
              SaveNotes();
-             // Another program holds the data file: no save can replace it.
-             FileHandle held(CreateFileA(program_.folder().file(kDataFileName).c_str(), GENERIC_READ, 0, nullptr,
-                                         OPEN_EXISTING, 0, nullptr));
-             SaveNotes();
+             RemoveDirectoryA(temp.c_str());
          },
          L"ファイルが書けません", L""},
+        {"save kept beside the data file",
+         [&] {
+             SaveNotes();
+             {
+                 // Another program holds the data file: no save can replace it.
+                 FileHandle held(CreateFileA(program_.folder().file(kDataFileName).c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+                 SaveNotes();
+             }
+             SaveNotes();
+         },
+         L"Tavimel.Datを置き換えられないため、付箋を同じフォルダのTavimel.Newに残しました", L""},
+        {"kept save taken back",
+         [&] {
+             ASSERT_TRUE(WriteFileBytes(program_.folder().file(kKeptSaveName), ""));
+             LoadNotes(hWndMain);
+             SaveNotes();
+         },
+         L"前回保存した付箋を同じフォルダのTavimel.Newから読み込みました", L""},
+        {"backup failing",
+         [&] {
+             const std::string backup = program_.folder().file("Tavimel.Bak");
+             DeleteFileA(backup.c_str());
+             CreateDirectoryA(backup.c_str(), nullptr);
+             ASSERT_TRUE(WriteFileBytes(backup + "\\inside", ""));
+             for (int save = 0; save < 3; ++save) SaveNotes();
+             DeleteFileA((backup + "\\inside").c_str());
+             RemoveDirectoryA(backup.c_str());
+         },
+         L"Tavimel.Bakに控えを残せません", L""},
         {"BMP file cannot be opened", [&] { GlobalFree(LoadBmpFile(missing.c_str())); }, L"ファイルがオープン出来ません",
          L""},
         // A pipe cannot be moved in.
@@ -148,7 +178,18 @@ TEST_F(UiText, EveryMessageBoxShowsItsJapaneseTextAndCaption) {
              ASSERT_TRUE(WriteFileBytes(program_.folder().file(kDataFileName), std::string(83, '\0')));
              LoadNotes(hWndMain);
          },
-         L"読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します", L""},
+         L"読めない付箋があったため、元のファイルを同じフォルダのTavimel.001に残します", L""},
+        {"data file not read whole and not kept",
+         [&] {
+             // A folder with a file in it where the copy is made.
+             const std::string inTheWay = program_.folder().file("Tavimel.Kpt");
+             CreateDirectoryA(inTheWay.c_str(), nullptr);
+             ASSERT_TRUE(WriteFileBytes(inTheWay + "\\inside", ""));
+             LoadNotes(hWndMain);
+             DeleteFileA((inTheWay + "\\inside").c_str());
+             RemoveDirectoryA(inTheWay.c_str());
+         },
+         L"読めない付箋がありましたが、元のファイルを残せないため、Tavimel.Datは書き換えません", L""},
         {"data file there but unreadable",
          [&] {
              const std::string data = program_.folder().file(kDataFileName);

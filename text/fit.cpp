@@ -79,16 +79,13 @@ bool ZoomFit(HWND hWnd, HGLOBAL hRec, RECT& r) {
 // The screen a note is kept on: the monitor it lies on, or the one nearest to
 // it when it lies on none. Windows 3.1 has one screen, the primary one.
 RECT ScreenOfNote(const RECT& r) {
-    const RECT primary{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if constexpr (build::kWin16) {
-        return primary;
-    } else {
+    if constexpr (!build::kWin16) {
         MONITORINFO info{};
         info.cbSize = sizeof info;
         HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
-        if (!monitor || !GetMonitorInfoA(monitor, &info)) return primary;
-        return info.rcMonitor;
+        if (monitor && GetMonitorInfoA(monitor, &info)) return info.rcMonitor;
     }
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 // Right and bottom are exclusive: a right edge at 8 shows columns 0 to 7.

@@ -162,15 +162,18 @@ ProgramFolder::~ProgramFolder() {
         if (hWndMain) KillTimer(hWndMain, id);
     if (hWndMain && IsWindow(hWndMain)) DestroyWindow(hWndMain);
     DestroyThreadNotes();
-    // Records whose window never existed are freed here too.
+    // Records whose window never existed, or that a test made for a window
+    // of its own, go here too: through the list's own removal, which keeps
+    // the list's index in step.
     while (hNoteFirst) {
-        HGLOBAL h = hNoteFirst;
+        const HGLOBAL h = hNoteFirst;
+        HWND hWnd = nullptr;
         {
             GlobalLockGuard<NoteRecord> rec(h);
-            hNoteFirst = rec ? rec->hNext : nullptr;
-            if (rec) ReleaseNoteContent(rec->nKind, rec->hContent);
+            if (rec) hWnd = rec->hWnd;
         }
-        GlobalFree(h);
+        RemoveNoteRecord(hWnd);
+        if (hNoteFirst == h) break;
     }
     Pump(0);
     hWndMain = nullptr;
@@ -458,6 +461,16 @@ ChildProcess::ChildProcess(const std::string& exe, const std::string& workingDir
         const DWORD error = GetLastError();
         std::fprintf(stderr, "start of %s failed (error %lu)\n", exe.c_str(), error);
         if (error != ERROR_INTERNAL_ERROR) return;
+    }
+}
+
+ChildProcess::ChildProcess(const std::wstring& exe, const std::wstring& workingDir) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring cmd = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, workingDir.c_str(), &si, &pi_)) {
+        pi_ = {};
+        std::fprintf(stderr, "start of %ls failed (error %lu)\n", exe.c_str(), GetLastError());
     }
 }
 

@@ -181,6 +181,8 @@ std::string ProgramUnderTest();
 class ChildProcess {
 public:
     ChildProcess(const std::string& exe, const std::string& workingDir);
+    // The same for paths of any letters.
+    ChildProcess(const std::wstring& exe, const std::wstring& workingDir);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,9 +1,14 @@
 // Entry of every test program: GoogleTest behind a watchdog, so that a modal
-// loop nobody drives ends the process instead of hanging the run.
+// loop nobody drives ends the process instead of hanging the run, and behind
+// a last handler of crashes and unhandled exceptions, which ends the process
+// with a failure of its own: Wine now and then ends a crashed process with
+// exit code 0, which would count as passed. ctest also asks for GoogleTest's
+// summary line (tests/CMakeLists.txt), which a program cut short never prints.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +27,25 @@ DWORD WINAPI Watchdog(LPVOID param) {
     ExitProcess(3);
 }
 
+// The exit code of a test program that crashed or threw past every handler.
+constexpr UINT kCrashExitCode = 70;
+
+[[noreturn]] void EndCrashed(const char* what, unsigned long code) {
+    std::fprintf(stderr, "\n*** the test program crashed (%s 0x%08lx) and is ended ***\n", what, code);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
+    ExitProcess(kCrashExitCode);
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
+    EndCrashed("exception", info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0ul);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUnhandledExceptionFilter(OnUnhandledException);
+    std::set_terminate([] { EndCrashed("unhandled C++ exception", 0); });
     testing::InitGoogleTest(&argc, argv);
     Watch watch{240, CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     if (const char* s = std::getenv("TAVIMEL_TEST_WATCHDOG")) watch.seconds = std::strtoul(s, nullptr, 10);
