@@ -85,6 +85,12 @@ LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_SHOWWINDOW:
+        // The system hides the windows of an owner that is minimised; the
+        // main window is minimised all the time, and a note stays shown
+        // until it is peeled off.
+        if (lParam == SW_PARENTCLOSING) return 0;
+        break;
     case WM_WINDOWPOSCHANGING:
         OnWindowPosChanging(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;

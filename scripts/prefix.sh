@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# prefix.sh PREFIX [LOGPIXELS [ARCH]]: makes a Wine prefix for the project's
-# own runs (never the user's ~/.wine), once, with the settings tests rely on:
-# no managed windows, no crash dialog, and the given logical dpi, in the
-# locale of wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font. ARCH is
-# win64 (the default) or win32, the prefix in which Wine runs 16-bit programs.
+# prefix.sh PREFIX [LOGPIXELS] [WINDOWS] [ARCH]: makes a Wine prefix for the
+# project's own runs (never the user's ~/.wine), once, with the settings
+# tests rely on: no crash dialog, the given logical dpi, in the locale of
+# wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font. WINDOWS says who
+# handles the windows: "unmanaged" (the default, for displays without a
+# window manager: Wine keeps every window to itself, which hides and
+# destroys windows at once) or "desktop" (what the launcher gives a desktop
+# user, and the tests on a display with a window manager run in: the
+# manager stacks, frames and lists Tavimel's windows among the others', and
+# keeps topmost notes above them). ARCH is win64 (the default) or win32, the
+# prefix in which Wine runs 16-bit programs.
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
-arch=${3:-win64}
+windows=unmanaged
+arch=win64
+for option in "${@:3}"; do
+    case "$option" in
+        unmanaged | desktop) windows=$option ;;
+        win64 | win32) arch=$option ;;
+        *) echo "prefix: $option is neither who handles the windows (desktop, unmanaged) nor an architecture (win64, win32)" >&2; exit 2 ;;
+    esac
+done
+case "$windows" in
+    unmanaged) managed=N; ready=$dpi ;;
+    desktop) managed=Y; ready="$dpi desktop" ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
@@ -23,13 +41,13 @@ if [ ! -f "$prefix/.tavimel-ready" ]; then
     wineserver -w
     touch "$prefix/.tavimel-booted"
 fi
-if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$dpi" ]; then
+if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "$ready" ]; then
     reg=$(mktemp --suffix=.reg)
-    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$dpi" > "$reg"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="%s"\r\n"Decorated"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n\r\n' "$managed" "$managed" "$dpi" > "$reg"
     wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
     wineserver -w
     rm -f "$reg"
-    echo "$dpi" > "$prefix/.tavimel-ready"
+    echo "$ready" > "$prefix/.tavimel-ready"
 fi
 
 # Wine draws the glyphs of caption buttons and menus (the close button's

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, once: the mingw-w64 cross
 # compilers, Wine (32- and 64-bit), virtual X displays (Xvfb, and Xorg with
-# the dummy driver for two monitors), the Japanese and a Western locale, the
-# Japanese fonts and Wine's own, GoogleTest's sources. Quick when everything
-# is there.
+# the dummy driver for two monitors), a window manager with a system tray
+# (icewm), the Japanese and a Western locale, the Japanese fonts and Wine's
+# own, GoogleTest's sources. Quick when everything is there.
 set -euo pipefail
 
 as_root() {
@@ -27,6 +27,11 @@ have_pkg xserver-xorg-video-dummy || need+=(xserver-xorg-video-dummy)
 have_cmd xrandr || need+=(x11-xserver-utils)
 have_cmd xauth || need+=(xauth)
 have_cmd xdotool || need+=(xdotool)
+# The display with a window manager and a system tray, and the tools that
+# look at its windows (xprop, xwininfo) and show another program's (xmessage).
+have_cmd icewm || need+=(icewm)
+have_cmd xprop || need+=(x11-utils)
+have_cmd xmessage || need+=(x11-utils)
 have_cmd xclip || need+=(xclip)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
 # Wine's own fonts: Marlett draws the glyphs of caption buttons and menus.

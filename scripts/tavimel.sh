@@ -93,7 +93,11 @@ fi
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 export WINEPREFIX=$tavimel_prefix
 mkdir -p "$(dirname "$WINEPREFIX")"
-"$here/prefix.sh" "$WINEPREFIX" 96 9>&-
+# The desktop's window manager handles Tavimel's windows: the notes sit
+# among the other programs' windows, topmost notes above them, and the
+# taskbar lists the main window; the notification area's icon carries the
+# program's commands.
+"$here/prefix.sh" "$WINEPREFIX" 96 desktop 9>&-
 
 # Through a new name, so that a copy that still runs keeps its own file.
 if ! cmp -s "$program" "$home/Tavimel.exe"; then

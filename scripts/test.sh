@@ -26,10 +26,13 @@ read -r -a only <<< "${CONFIGS:-}"
 # The lanes. The label picks the test programs (tests/*_test.cpp are "main",
 # tests/*_LABELtest.cpp are LABEL); a lane named LABEL-SOMETHING runs the
 # tests of LABEL too, on a display of another layout. The display is
-# KIND:GEOMETRY, started by the function start_KIND below; dpi is the
-# prefix's logical dpi; the locale is the Unix locale Wine runs in (it sets
-# the ANSI code page); wine is the prefix's architecture: win64, or win32,
-# the only one whose Wine runs 16-bit (NE) programs.
+# KIND:GEOMETRY, started by the function start_KIND below (whose prefixes
+# have a desktop user's settings when windows_of_KIND says "desktop"); dpi
+# is the prefix's logical dpi; the locale is the Unix locale Wine runs in
+# (it sets the ANSI code page); wine is the prefix's architecture: win64, or
+# win32, the only one whose Wine runs 16-bit (NE) programs. The wm lane runs
+# on a desktop with a window manager: it runs the tests of its own,
+# *_wmtest.cpp.
 #
 # The lane "ne" runs the tests of the 16-bit program in a 32-bit prefix,
 # from the 16-bit profile's build (32-bit test programs that expect the
@@ -45,6 +48,7 @@ lanes=(
     "western         xvfb:1024x768x24    96   en_US.UTF-8   win64  w32 w16p w64"
     "monitor-right   xorg:right          96   ja_JP.UTF-8   win64  w32 w16p w64"
     "monitor-left    xorg:left           96   ja_JP.UTF-8   win64  w32 w16p w64"
+    "wm              icewm:1024x768x24   96   ja_JP.UTF-8   win64  w32 w16p w64"
     "ne              xvfb:1024x768x24    96   ja_JP.UTF-8   win32  w16p"
 )
 
@@ -75,6 +79,23 @@ start_xorg() {
     export TAVIMEL_MONITORS=$side TAVIMEL_MONITOR_LAYOUT="$root/scripts/monitor-layout.sh"
     DISPLAY=":$n" "$TAVIMEL_MONITOR_LAYOUT" "$side" || { echo "test: cannot lay out the monitors of :$n" >&2; return 1; }
 }
+
+# A desktop: Xvfb with icewm, which has a taskbar and a system tray, ready
+# once both are there. Its prefixes are made as the launcher makes a desktop
+# user's, so that the manager handles Wine's windows.
+start_icewm() {
+    local n=$1 geometry=$2 config="$run/icewm-$1"
+    start_xvfb "$n" "$geometry" || return 1
+    # A configuration folder of its own: the manager's defaults, none of the
+    # user's.
+    mkdir -p "$config"
+    ICEWM_PRIVCFG=$config DISPLAY=":$n" icewm </dev/null >"$run/logs/icewm-$n.log" 2>&1 &
+    local pid=$!
+    keep_pid "$pid"
+    wait_for "DISPLAY=:$n '$root/scripts/desktop-ready.py'" "kill -0 $pid" 100 ||
+        { echo "test: icewm did not start on :$n" >&2; return 1; }
+}
+windows_of_icewm=desktop
 
 # ---------------------------------------------------------------------------
 
@@ -293,7 +314,7 @@ fi
 # --- one display, prefix and wineserver, running the tests it is given -----
 # A display's prefix: the template's files linked, not copied (they are only
 # read), except those Wine writes in place (the registry) and the markers.
-slot_prefix() {  # prefix dpi architecture
+slot_prefix() {  # prefix dpi architecture windows
     local prefix=$1 dpi=$2 template stamp
     template=$(template_of "$3")
     stamp=$(cat "$template/.update-timestamp" 2>/dev/null)
@@ -307,7 +328,7 @@ slot_prefix() {  # prefix dpi architecture
             [ -e "$f" ] && cp -a "$f" "$prefix/"
         done
     fi
-    "$root/scripts/prefix.sh" "$prefix" "$dpi" "$3" >/dev/null
+    "$root/scripts/prefix.sh" "$prefix" "$dpi" "$3" "$4" >/dev/null
 }
 
 report() {  # lines, under a lock so that the outputs of the workers do not mix
@@ -340,7 +361,9 @@ worker() {  # label display dpi locale architecture slot number
     fi
     export DISPLAY=":$n" WINEPREFIX=$prefix
     echo "$prefix" >> "$run/prefixes"
-    if ! slot_prefix "$prefix" "$dpi" "$arch"; then
+    # Who handles the windows: the display kind's windows_of_KIND, or Wine.
+    local windows_var="windows_of_$kind"
+    if ! slot_prefix "$prefix" "$dpi" "$arch" "${!windows_var:-unmanaged}"; then
         given_up "the Wine prefix $prefix could not be made"
         return 1
     fi

@@ -3,11 +3,14 @@
 // it ends the program.
 #include "shell/main_window.h"
 
+#include <vector>
+
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/running_copy.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
+#include "shell/tray_icon.h"
 #include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
@@ -71,6 +74,26 @@ void SaveAndEnd(HWND hWnd) {
 
 namespace {
 
+BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lParam) {
+    if (FindNoteRecord(hWnd)) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// A window manager hides the windows of a minimised owner on its own screen,
+// whatever the system says of them: after the main window went back to its
+// minimised state, its notes are shown again, each in its place in the
+// z-order and none of them activated. The manager puts a window it maps
+// above the others, so the notes come back from the lowest to the highest.
+void ShowNotesAgain() {
+    std::vector<HWND> notes;
+    for (HWND note : NotesInZOrder())
+        if (IsWindowVisible(note)) notes.push_back(note);
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    for (HWND note : notes) SetWindowPos(note, nullptr, 0, 0, 0, 0, kKeep | SWP_HIDEWINDOW);
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+        SetWindowPos(*note, nullptr, 0, 0, 0, 0, kKeep | SWP_SHOWWINDOW);
+}
+
 void OnTimer(HWND hWnd, UINT_PTR id) {
     if (id != IDT_AUTOSAVE) {
         KillTimer(hWnd, id);
@@ -115,6 +138,7 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // Restored or maximised (a click on its taskbar button): it goes
         // back to its minimised state at once.
         CloseWindow(hWnd);
+        if (wParam != SIZE_MINIMIZED) ShowNotesAgain();
         return 0;
     case WM_CLOSE:
         SaveAndEnd(hWnd);
@@ -123,6 +147,7 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SaveAndEnd(hWnd);
         return 1;
     case WM_DESTROY:
+        RemoveTrayIcon(hWnd);
         StopSecondsTimer(hWnd, IDT_AUTOSAVE);
         PostQuitMessage(0);
         return 0;
@@ -132,17 +157,39 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if (OnSysCommand(hWnd, wParam)) return 0;
         break;
+    case kTrayMessage:
+        OnTrayMessage(hWnd, lParam);
+        return 0;
     case WM_COPYDATA:
         // Windows 3.1 has no such message.
         if constexpr (!build::kWin16) return OnShowNotesRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
     default:
+        // The taskbar was made again (the shell restarted): it has lost the icon.
+        if (msg == TaskbarCreatedMessage() && msg != 0) {
+            AddTrayIcon(hWnd);
+            return 0;
+        }
         break;
     }
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
 }  // namespace
+
+std::vector<HWND> NotesInZOrder() {
+    std::vector<HWND> notes;
+    if constexpr (build::kWin16Platform) {
+        // Windows 3.1 calls an enumeration's procedure only through an
+        // exported entry of its own; the top-level windows are walked in
+        // their z-order instead.
+        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+            CollectNote(h, reinterpret_cast<LPARAM>(&notes));
+    } else {
+        EnumWindows(CollectNote, reinterpret_cast<LPARAM>(&notes));
+    }
+    return notes;
+}
 
 LRESULT CALLBACK MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     try {
@@ -171,5 +218,6 @@ BOOL CreateMainWindow(HINSTANCE hInstance) {
         StartSecondsTimer(hWndMain, IDT_AUTOSAVE, nSaveTime);
         CheckMenuItem(hSysMenu, IDM_AUTOSAVE, MF_BYCOMMAND | MF_CHECKED);
     }
+    AddTrayIcon(hWndMain);
     return TRUE;
 }

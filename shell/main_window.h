@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/scoped.h"
 
@@ -26,6 +27,8 @@ void ToggleAutoSave(HWND hWnd);
 // Kills the auto-save timer, saves every note and destroys the main window,
 // which takes the notes with it.
 void SaveAndEnd(HWND hWnd);
+// This copy's note windows, topmost first, as the z-order has them.
+std::vector<HWND> NotesInZOrder();
 
 // The name of the mutex that one instance holds for the data file at
 // `dataFilePath`, free of backslashes and short enough for an object name

@@ -51,12 +51,6 @@ BOOL CALLBACK AskMainWindow(HWND hWnd, LPARAM lParam) {
     return request->answered ? FALSE : TRUE;
 }
 
-// This copy's note windows, topmost first, as the z-order has them.
-BOOL CALLBACK CollectNote(HWND hWnd, LPARAM lParam) {
-    if (FindNoteRecord(hWnd)) reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
-    return TRUE;
-}
-
 }  // namespace
 
 bool BringRunningCopyForward() {
@@ -74,7 +68,7 @@ bool OnShowNotesRequest(const COPYDATASTRUCT* data) {
 
     std::vector<HWND> notes;
     try {
-        EnumThreadWindows(GetCurrentThreadId(), CollectNote, reinterpret_cast<LPARAM>(&notes));
+        notes = NotesInZOrder();
     } catch (...) {
         return true;
     }

@@ -72,6 +72,13 @@ inline constexpr MenuItem kSystemMenuItems[] = {
     {IDM_NEW, TAVIMEL_UI_TEXT("新規")},
 };
 
+// The notification-area icon's menu is the system menu's items, then these:
+// the end of the program.
+inline constexpr MenuItem kTrayMenuEnd[] = {
+    {0, {}},
+    {IDM_EXIT, TAVIMEL_UI_TEXT("終了")},
+};
+
 inline constexpr MenuItem kNoteMenuItems[] = {
     {IDM_TOPMOST, TAVIMEL_UI_TEXT("常に上面")},
     {IDM_COLOR, TAVIMEL_UI_TEXT("色指定")},

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # make install and make uninstall as a Linux user meets them, in a scratch
-# HOME (with a space in its path) and on a display of the test's own: the
-# launcher on the PATH, the desktop entry and the icons; the first start
-# makes Tavimel's Wine prefix and shows the two welcome notes; a second
-# start ends at once; the autostart entry comes and goes; Ctrl-C, a TERM
-# signal and an uninstall while Tavimel runs all end it with its notes
-# saved; and uninstall leaves nothing behind but the notes. Then an install
-# into a staging folder (PREFIX, DESTDIR) names the final paths.
+# HOME (with a space in its path) and on a desktop of the test's own (Xvfb
+# with icewm): the launcher on the PATH, the desktop entry and the icons;
+# the first start makes Tavimel's Wine prefix and shows the two welcome
+# notes; a second start ends at once; the autostart entry comes and goes;
+# Ctrl-C, a TERM signal and an uninstall while Tavimel runs all end it with
+# its notes saved; and uninstall leaves nothing behind but the notes. Then
+# an install into a staging folder (PREFIX, DESTDIR) names the final paths.
 #
 # BUILD names the build folder, DISPLAY_NUM the display the test may use.
 set -uo pipefail
@@ -33,12 +33,15 @@ cleanup() {
     local pid
     for pid in "${launchers[@]}"; do kill "$pid" 2>/dev/null; done
     [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$display_pid" ] && kill "$display_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-start_display "${DISPLAY_NUM:-96}" || exit 1
+# A desktop, as the launcher's prefix expects: its window manager handles
+# Tavimel's windows.
+start_desktop "${DISPLAY_NUM:-96}" "$scratch/icewm" || exit 1
 
 shown_notes() { xdotool search --onlyvisible --name '^Tavimel$' 2>/dev/null | wc -l; }
 notes_shown() { [ "$(shown_notes)" -eq "$1" ]; }
@@ -92,6 +95,7 @@ wait_for "the two welcome notes show" 240 notes_shown 2
 check "the notes are in ~/.local/share/tavimel" test -s "$notes/Tavimel.Dat"
 check "the program runs next to them" cmp -s "$notes/Tavimel.exe" "$build/bin/Tavimel.exe"
 check "Wine runs in Tavimel's own prefix" test -f "$prefix/system.reg"
+check "the desktop's window manager handles Tavimel's windows" grep -qx '"Managed"="Y"' "$prefix/user.reg"
 
 echo "a second start while it runs"
 check "it ends at once" logged "$scratch/second.log" timeout 120 tavimel

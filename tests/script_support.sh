@@ -51,6 +51,21 @@ start_display() {
     display_pid=$xvfb_pid
 }
 
+# start_desktop NUMBER CONFIG: as start_display, with a window manager that
+# has a taskbar and a system tray (icewm, its configuration in the folder
+# CONFIG), as a Linux user's desktop has; wm_pid is the manager's process.
+wm_pid=
+start_desktop() {
+    start_display "$1" || return 1
+    mkdir -p "$2"
+    ICEWM_PRIVCFG=$2 icewm </dev/null >/dev/null 2>&1 &
+    wm_pid=$!
+    local i
+    for i in $(seq 100); do "$(dirname "${BASH_SOURCE[0]}")/../scripts/desktop-ready.py" && return 0; sleep 0.1; done
+    echo "icewm did not start on :$1" >&2
+    return 1
+}
+
 finish() {
     if [ "$failures" -eq 0 ]; then echo "  all checks held"; else echo "  $failures checks failed"; fi
     [ "$failures" -eq 0 ]

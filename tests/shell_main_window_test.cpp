@@ -2,6 +2,8 @@
 // minimised, the auto-save timer and its toggle, the settings dialog, and the
 // program's course through TavimelMain.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/main_window.h"
+#include "shell/tray_icon.h"
 #include "store/data_file.h"
 #include "tests/store_support.h"
 #include "tests/support/harness.h"
@@ -174,18 +177,83 @@ TEST_F(MainWindowTest, NoteMenuHoldsFifteenEntriesInOrder) {
     EXPECT_NE(hNoteMenu, GetMenu(hWndMain));
 }
 
-TEST_F(MainWindowTest, RestoringOrMaximisingMinimisesItAgain) {
+TEST_F(MainWindowTest, RestoringOrMaximisingMinimisesItAgainAndTheNotesStayShownInTheirOrder) {
+    // The system hides an owner's windows when it is minimised: the notes
+    // must not go with it.
+    HWND lower = MakeNote(100, 100, 128, 32);
+    HWND upper = MakeNote(150, 110, 128, 32);
+    SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const auto notesAsBefore = [&] {
+        EXPECT_TRUE(IsWindowVisible(lower));
+        EXPECT_TRUE(IsWindowVisible(upper));
+        bool above = false;
+        for (HWND w = GetWindow(upper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) above |= w == lower;
+        EXPECT_TRUE(above) << "the notes changed places in the z-order";
+        EXPECT_TRUE(SameRect(WindowRectOf(lower), {100, 100, 228, 132}));
+    };
     for (int show : {SW_RESTORE, SW_SHOWNORMAL, SW_MAXIMIZE}) {
         SCOPED_TRACE(show);
         ShowWindow(hWndMain, show);
         Pump(20);
         EXPECT_TRUE(IsIconic(hWndMain));
         EXPECT_FALSE(IsZoomed(hWndMain));
+        notesAsBefore();
     }
     // As a click on its taskbar button asks for it.
     SendMessageA(hWndMain, WM_SYSCOMMAND, SC_RESTORE, 0);
     Pump(20);
     EXPECT_TRUE(IsIconic(hWndMain));
+    notesAsBefore();
+    // What Windows does to the owned windows of a window it minimises (Wine
+    // leaves that out).
+    ShowOwnedPopups(hWndMain, FALSE);
+    Pump(20);
+    notesAsBefore();
+}
+
+TEST_F(MainWindowTest, TrayMenuHoldsTheSystemMenusCommandsAndExit) {
+    // The system menu's three items as they stand, and 終了 after a separator.
+    const int count = GetMenuItemCount(hSysMenu);
+    ASSERT_GE(count, 3);
+    for (int autoSave : {0, 1}) {
+        SCOPED_TRACE(autoSave);
+        if (bAutoSave != autoSave) ToggleAutoSave(hWndMain);
+        HMENU tray = BuildTrayMenu();
+        ASSERT_NE(tray, nullptr);
+        ASSERT_EQ(GetMenuItemCount(tray), 5);
+        for (int i = 0; i < 3; ++i) {
+            const MENUITEMINFOA item = MenuItem(tray, static_cast<UINT>(i));
+            const MENUITEMINFOA sys = MenuItem(hSysMenu, static_cast<UINT>(count - 3 + i));
+            EXPECT_EQ(item.wID, sys.wID) << i;
+            EXPECT_EQ(MenuText(tray, static_cast<UINT>(i)), MenuText(hSysMenu, static_cast<UINT>(count - 3 + i))) << i;
+            EXPECT_EQ(item.fState & MFS_CHECKED, sys.fState & MFS_CHECKED) << i;
+            EXPECT_EQ(item.fState & (MFS_GRAYED | MFS_DISABLED), 0u) << i;
+        }
+        EXPECT_EQ((GetMenuState(tray, IDM_AUTOSAVE, MF_BYCOMMAND) & MF_CHECKED) != 0, autoSave == 1);
+        EXPECT_TRUE(MenuItem(tray, 3).fType & MFT_SEPARATOR);
+        EXPECT_EQ(MenuItem(tray, 4).wID, static_cast<UINT>(IDM_EXIT));
+        EXPECT_EQ(MenuText(tray, 4), "終了");
+        DestroyMenu(tray);
+    }
+    ToggleAutoSave(hWndMain);
+    EXPECT_FALSE(TimerWasRunning());
+}
+
+TEST_F(MainWindowTest, TrayIconLivesAsLongAsTheMainWindowInTheWin32Programs) {
+    // Changing an icon succeeds only while it is there.
+    const auto iconThere = [](HWND hWnd) {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = hWnd;
+        data.uID = kTrayIconId;
+        data.uFlags = NIF_TIP;
+        GetWindowTextW(hWnd, data.szTip, static_cast<int>(std::size(data.szTip)));
+        return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    };
+    HWND main = hWndMain;
+    EXPECT_EQ(iconThere(main), !build::kWin16) << "Windows 3.1 has no notification area";
+    DestroyWindow(main);
+    EXPECT_FALSE(iconThere(main));
 }
 
 TEST_F(MainWindowTest, AutoSaveToggleStartsAndKillsTimerZero) {

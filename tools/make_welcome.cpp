@@ -27,10 +27,10 @@ constexpr WelcomeNote kNotes[] = {
     {"Tavimel へようこそ\r\n"
      "Welcome to Tavimel\r\n"
      "\r\n"
-     "新しい付箋: 最小化したウィンドウの\r\n"
-     "システムメニューから「新規」\r\n"
-     "New note: the system menu of the\r\n"
-     "minimised window, 「新規」 (new)",
+     "新しい付箋: トレイのアイコンか、最小化\r\n"
+     "したウィンドウのシステムメニューから「新規」\r\n"
+     "New note: the icon in the system tray, or\r\n"
+     "the minimised window's system menu, 「新規」 (new)",
      RGB(255, 255, 160)},
     {"ダブルクリック: 文字を入力\r\n"
      "右ボタン: 付箋のメニュー\r\n"

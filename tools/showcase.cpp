@@ -6,7 +6,12 @@
 //   showcase capture FILE   once Tavimel shows those notes, opens the menu of
 //                           one of them with a real right click and, when the
 //                           screen has settled, writes the part of it that
-//                           holds the notes and the menu as a 24-bit BMP file.
+//                           holds the notes and the menu as a 24-bit BMP file;
+//   showcase tray FILE      on a desktop with a system tray: once Tavimel
+//                           shows those notes and its icon, opens the icon's
+//                           menu with a real click and writes the screen's
+//                           bottom-right corner that holds the menu, the
+//                           icon and the taskbar.
 //
 // The exit code is 0 when the file was written.
 #include <windows.h>
@@ -253,11 +258,58 @@ int Capture(const char* path) {
     return written ? 0 : 6;
 }
 
+BOOL CALLBACK FindTrayIcon(HWND hWnd, LPARAM lParam) {
+    char cls[64];
+    if (!IsWindowVisible(hWnd) || !GetClassNameA(hWnd, cls, sizeof cls) || std::strcmp(cls, "__winex11_tray_icon") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+int CaptureTray(const char* path) {
+    const std::size_t expected = std::size(kTextNotes) + 1;
+    Found found;
+    HWND icon = nullptr;
+    if (!WaitFor([&] { return (found = Windows()).notes.size() >= expected; }, 60000)) return 2;
+    // Wine docks the icon into the desktop's tray as a window of its own.
+    const auto docked = [&] {
+        icon = nullptr;
+        EnumChildWindows(GetDesktopWindow(), FindTrayIcon, reinterpret_cast<LPARAM>(&icon));
+        return icon != nullptr;
+    };
+    if (!WaitFor(docked, 30000)) return 3;
+    RECT r;
+    GetWindowRect(icon, &r);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    if (!WaitFor([&] { return (found = Windows()).menu != nullptr; }, 10000)) return 4;
+    RECT menu;
+    GetWindowRect(found.menu, &menu);
+    // The pointer rests on "新規", the third item of four of the same height
+    // above the separator, so that it shows as chosen (and the icon's tip
+    // goes away).
+    SetCursorPos((menu.left + menu.right) / 2, menu.top + (menu.bottom - menu.top) * 6 / 11);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT area{std::max(0L, menu.left - 600), std::max(0L, menu.top - 280), screen.right, screen.bottom};
+    std::string before = Pixels(area), pixels;
+    const auto settled = [&] {
+        pixels = Pixels(area);
+        const bool same = !pixels.empty() && pixels == before;
+        before = pixels;
+        return same;
+    };
+    if (!WaitFor(settled, 10000)) return 5;
+    const bool written = WriteBmp(path, area, pixels);
+    // Closed as a user closes it: a click on the desktop beside it.
+    Click(menu.left - 20, menu.top, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    return written ? 0 : 6;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     hInst = hInstance;
     if (__argc == 2 && std::strcmp(__argv[1], "notes") == 0) return MakeNotes();
     if (__argc == 3 && std::strcmp(__argv[1], "capture") == 0) return Capture(__argv[2]);
+    if (__argc == 3 && std::strcmp(__argv[1], "tray") == 0) return CaptureTray(__argv[2]);
     return 2;
 }

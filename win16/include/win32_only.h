@@ -133,4 +133,17 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR);
 #define CSTR_EQUAL 2
 DWORD GetFinalPathNameByHandleW(HANDLE, LPWSTR, DWORD, DWORD);
 int CompareStringOrdinal(LPCWSTR, int, LPCWSTR, int, BOOL);
+// The notification-area icon of the 32-bit program (shell/tray_icon.cpp).
+#define WM_APP 0x8000
+#define IMAGE_ICON 1
+#define LR_DEFAULTCOLOR 0x0000
+#define SM_CXSMICON 49
+#define SM_CYSMICON 50
+#define TPM_BOTTOMALIGN 0x0020L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+HANDLE LoadImageA(HINSTANCE, LPCSTR, UINT, int, int, UINT);
+int GetWindowTextW(HWND, LPWSTR, int);
+UINT RegisterWindowMessageA(LPCSTR);
+BOOL GetCursorPos(POINT*);
 }

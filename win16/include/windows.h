@@ -313,7 +313,14 @@ static_assert(sizeof(OFSTRUCT) == 136);
 #define CS_BYTEALIGNWINDOW 0x2000
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
+#define GW_HWNDNEXT 2
 #define GW_OWNER 4
+#define GW_CHILD 5
+#define WM_SHOWWINDOW 0x0018
+#define WM_RBUTTONUP 0x0205
+#define SW_PARENTCLOSING 1
+#define SWP_HIDEWINDOW 0x0080
+#define SIZE_MINIMIZED 1
 #define CW_USEDEFAULT (static_cast<int>(0x8000))
 
 // Messages.
