@@ -20,7 +20,7 @@ MODULES = ["KERNEL", "USER", "GDI", "COMMDLG"]
 
 # Words each kind takes on the 16-bit stack.
 ARG_WORDS = {"word": 1, "s_word": 1, "handle": 1, "unlock": 1, "free": 1, "long": 2, "ptr": 2, "idstr": 2,
-             "segptr": 2, "proc": 2, "lparam": 2, "wndclass": 2}
+             "segptr": 2, "proc": 2, "lparam": 2, "wndclass": 2, "record": 2}
 RESULTS = {"void", "word", "s_word", "long", "handle", "farptr"}
 
 LINE = re.compile(r"^(\w+)\s+(\d+)\s+(\w+)\s+(\w+)\s+(.+?)\s+(\w+|-)\((.*)\)$")
@@ -89,6 +89,7 @@ def arg_expr(kind, i, fn):
         "proc": f"c.Long(win16rt::ProcEntry(reinterpret_cast<const void*>({a})));",
         "lparam": f"c.Long(win16rt::MessageLParam(static_cast<std::uint16_t>(a1), {a}));",
         "wndclass": f"c.Long(win16rt::SegPtr(&class16));",
+        "record": f"c.Long(win16rt::SegPtr(&{a}_16));",
     }[kind]
 
 
@@ -139,11 +140,14 @@ def glue(functions, callbacks):
         for i, (k, _) in enumerate(fn["params"]):
             if k == "wndclass":
                 out.append(f"    const WNDCLASSA class16 = win16rt::Class16(*a{i});")
+            if k == "record":
+                out.append(f"    auto a{i}_16 = win16rt::Record16(*a{i});")
         out.append(f"    win16rt::GateCall<{words(fn)}> c({slot});")
         for i, (k, _) in enumerate(fn["params"]):
             out.append("    " + arg_expr(k, i, fn))
         after = [f"    win16rt::Unlocked(win16rt::HandleWord(a{i}), {'true' if k == 'free' else 'false'});"
                  for i, (k, _) in enumerate(fn["params"]) if k in ("unlock", "free")]
+        after += [f"    win16rt::Record32(a{i}_16, *a{i});" for i, (k, _) in enumerate(fn["params"]) if k == "record"]
         stmt = result_stmt(fn)
         if after and stmt.startswith("return "):
             out.append(f"    const auto result = {stmt[len('return '):]}")
