@@ -495,3 +495,78 @@ TEST(NoteMenuEditText, TextAndFontAsThe32BitProgramKeepsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text dialog's place over its note and its controls' places in it,
+// before and after the dialog is made 40 pixels wider and 20 higher; and
+// whether the note was topmost while the dialog was open and afterwards.
+struct DialogLayout {
+    std::vector<RECT> before, after;
+    bool topmostWhileOpen = true;
+    bool topmostAfter = false;
+};
+
+RECT Relative(const RECT& r, const RECT& to) {
+    return {r.left - to.left, r.top - to.top, r.right - to.left, r.bottom - to.top};
+}
+
+std::vector<RECT> LayoutOf(HWND dialog, HWND note) {
+    const RECT d = WindowRectOf(dialog);
+    std::vector<RECT> out = {Relative(d, WindowRectOf(note))};
+    for (int id : {301, 302, IDOK, IDCANCEL}) out.push_back(Relative(WindowRectOf(GetDlgItem(dialog, id)), d));
+    return out;
+}
+
+DialogLayout TextDialogOf(const std::string& program) {
+    DialogLayout layout;
+    Running run({{{300, 200, 428, 240}, NOTE_TEXT, "topmost", false, true}}, 30, program);
+    HWND note = run.NoteAt(300, 200);
+    EXPECT_TRUE(note && PumpUntil([&] { return IsTopmost(note); }));
+    if (!note || !ChooseOn(run, note, IDM_EDITTEXT)) return layout;
+    HWND dialog = run.WaitForWindow("#32770", L"テキスト入力");
+    EXPECT_TRUE(dialog);
+    if (!dialog) return layout;
+    layout.topmostWhileOpen = IsTopmost(note);
+    layout.before = LayoutOf(dialog, note);
+    const RECT d = WindowRectOf(dialog);
+    SetWindowPos(dialog, nullptr, 0, 0, d.right - d.left + 40, d.bottom - d.top + 20, SWP_NOMOVE | SWP_NOZORDER);
+    layout.after = LayoutOf(dialog, note);
+    Click(dialog, IDCANCEL);
+    EXPECT_TRUE(Gone(dialog));
+    layout.topmostAfter = PumpUntil([&] { return IsTopmost(note); });
+    EXPECT_EQ(Headers(run.End()).size(), 1u);
+    return layout;
+}
+
+// The dialog opens where the 32-bit program's opens, its buttons keep their
+// distance from the right and bottom edges and the text grows with it, and
+// the note is topmost again once it has closed.
+TEST(TextDialog, PlaceSizingAndTopmostAsThe32BitProgram) {
+    if (!FileExists(ThirtyTwoBitProgram())) GTEST_SKIP() << "Tavimel.exe is not built (CONFIGS)";
+    const DialogLayout here = TextDialogOf(ProgramUnderTest());
+    const DialogLayout there = TextDialogOf(ThirtyTwoBitProgram());
+    ASSERT_EQ(here.before.size(), 5u);
+    ASSERT_EQ(here.after.size(), 5u);
+    for (std::size_t i = 0; i < here.before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(RectText(here.before[i]), RectText(there.before[i]));
+        EXPECT_EQ(RectText(here.after[i]), RectText(there.after[i]));
+    }
+    const auto moved = [&](std::size_t i, int dx, int dy, int dw, int dh) {
+        const RECT& a = here.before[i];
+        const RECT& b = here.after[i];
+        EXPECT_EQ(RectText(b), RectText({a.left + dx, a.top + dy, a.right + dx + dw, a.bottom + dy + dh})) << i;
+    };
+    moved(0, 0, 0, 40, 20);
+    moved(1, 0, 0, 40, 20);  // the text
+    for (std::size_t button = 2; button < 5; ++button) moved(button, 40, 20, 0, 0);
+    // Under this Wine the note asked out of the topmost band as the dialog
+    // opens stays in it, in the 32-bit program as well (the test of the
+    // dialog inside the test program sees it leave): the state while open is
+    // compared with the 32-bit program's, not asserted.
+    EXPECT_EQ(here.topmostWhileOpen, there.topmostWhileOpen);
+    EXPECT_TRUE(here.topmostAfter);
+}
+
+}  // namespace
