@@ -395,6 +395,23 @@ TEST(NoteKeepOnScreen, StoredOffTheScreenComesBackOntoIt) {
     run.End();
 }
 
+// A parking time longer than the 65,535 milliseconds one arming of the
+// 16-bit platform's timer holds: the note stays parked for the whole time.
+TEST(NoteMenuCommands, ParkingLongerThanOneTimerArming) {
+    if (!build::kWin16) GTEST_SKIP() << "the 32-bit programs arm their timer once for any parking time";
+    Running run({kText}, 66);
+    HWND note = run.NoteAt(300, 200);
+    ASSERT_TRUE(note);
+    // Taken before the command, so that the time measured is never short.
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(ChooseOn(run, note, IDM_PARK));
+    ASSERT_TRUE(PumpUntil([&] { return WindowRectOf(note).left == -120; }));
+    ASSERT_TRUE(PumpUntil([&] { return RectText(WindowRectOf(note)) == "(300,200,428,240)"; }, 120000))
+        << RectText(WindowRectOf(note));
+    EXPECT_GE(GetTickCount() - start, 66000u);
+    run.End();
+}
+
 // What a program makes of one note: the note's window after `act`, its
 // pixels, and the data file saved at the end.
 struct Outcome {
@@ -567,6 +584,36 @@ TEST(TextDialog, PlaceSizingAndTopmostAsThe32BitProgram) {
     // compared with the 32-bit program's, not asserted.
     EXPECT_EQ(here.topmostWhileOpen, there.topmostWhileOpen);
     EXPECT_TRUE(here.topmostAfter);
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on a text note opens the text dialog too; one on a
+// picture note does not.
+TEST(TextDialog, OpensOnADoubleClickOnATextNote) {
+    Running run({kText, {{500, 400, 628, 440}, NOTE_BITMAP, SmallPicture()}});
+    for (POINT at : {POINT{560, 420}, POINT{360, 220}}) {
+        SCOPED_TRACE(at.x);
+        MouseMoveTo(at.x, at.y);
+        Pump(30);
+        for (int i = 0; i < 2; ++i) {
+            MouseButton(true, true);
+            MouseButton(true, false);
+        }
+        if (at.x == 560) continue;
+        HWND dialog = run.WaitForWindow("#32770", L"テキスト入力");
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), run.NoteAt(300, 200));
+        // No dialog came for the picture note before this one.
+        int dialogs = 0;
+        for (HWND h : run.process().Windows("#32770")) dialogs += IsWindowVisible(h) ? 1 : 0;
+        EXPECT_EQ(dialogs, 1);
+        Click(dialog, IDCANCEL);
+        ASSERT_TRUE(Gone(dialog));
+    }
+    run.End();
 }
 
 }  // namespace
