@@ -63,8 +63,7 @@ class TheRealTable(unittest.TestCase):
                                  [w for k, _ in fn["params"] for w in PUSH.get(k, ["Long"])])
                 # Each push takes the argument of its own position.
                 for i, (_, expr) in enumerate(pushes):
-                    kind = fn["params"][i][0]
-                    arg = "class16" if kind == "wndclass" else f"a{i}_16" if kind == "record" else f"a{i}"
+                    arg = {"wndclass": "class16", "record": "record16"}.get(fn["params"][i][0], f"a{i}")
                     self.assertRegex(expr, rf"\b{arg}\b")
 
     def test_declarations_name_the_module_and_ordinal_of_the_table(self):

@@ -89,7 +89,7 @@ def arg_expr(kind, i, fn):
         "proc": f"c.Long(win16rt::ProcEntry(reinterpret_cast<const void*>({a})));",
         "lparam": f"c.Long(win16rt::MessageLParam(static_cast<std::uint16_t>(a1), {a}));",
         "wndclass": f"c.Long(win16rt::SegPtr(&class16));",
-        "record": f"c.Long(win16rt::SegPtr(&{a}_16));",
+        "record": f"c.Long(win16rt::SegPtr(&record16));",
     }[kind]
 
 
@@ -141,13 +141,13 @@ def glue(functions, callbacks):
             if k == "wndclass":
                 out.append(f"    const WNDCLASSA class16 = win16rt::Class16(*a{i});")
             if k == "record":
-                out.append(f"    auto a{i}_16 = win16rt::Record16(*a{i});")
+                out.append(f"    auto record16 = win16rt::Record16(*a{i});")
         out.append(f"    win16rt::GateCall<{words(fn)}> c({slot});")
         for i, (k, _) in enumerate(fn["params"]):
             out.append("    " + arg_expr(k, i, fn))
         after = [f"    win16rt::Unlocked(win16rt::HandleWord(a{i}), {'true' if k == 'free' else 'false'});"
                  for i, (k, _) in enumerate(fn["params"]) if k in ("unlock", "free")]
-        after += [f"    win16rt::Record32(a{i}_16, *a{i});" for i, (k, _) in enumerate(fn["params"]) if k == "record"]
+        after += [f"    win16rt::CopyBack(*a{i}, record16);" for i, (k, _) in enumerate(fn["params"]) if k == "record"]
         stmt = result_stmt(fn)
         if after and stmt.startswith("return "):
             out.append(f"    const auto result = {stmt[len('return '):]}")

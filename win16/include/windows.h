@@ -468,5 +468,5 @@ HGLOBAL GlobalReAlloc(HGLOBAL, SIZE_T, UINT);
 HGLOBAL GlobalFree(HGLOBAL);
 SIZE_T GlobalSize(HGLOBAL);
 }
-#include "commdlg.h"
+#include "commdlg_records.h"
 #include "api16.h"

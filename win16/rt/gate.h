@@ -109,14 +109,14 @@ std::uint32_t ProcEntry(const void* fn);
 std::uint32_t MessageLParam(std::uint16_t msg, LPARAM lParam);
 bool MessageCarriesPointer(std::uint16_t msg);
 WNDCLASSA Class16(const WNDCLASSA& wc);
-// The common dialogs' records: a copy for Windows with the pointers made
-// 16-bit, and what the dialog wrote into that copy given back to the caller's.
+// The common dialogs' records with their pointers made 16-bit, and what the
+// dialog answers copied back into the program's record.
 CHOOSECOLORA Record16(const CHOOSECOLORA& r);
 CHOOSEFONTA Record16(const CHOOSEFONTA& r);
 OPENFILENAMEA Record16(const OPENFILENAMEA& r);
-void Record32(const CHOOSECOLORA& r16, CHOOSECOLORA& r);
-void Record32(const CHOOSEFONTA& r16, CHOOSEFONTA& r);
-void Record32(const OPENFILENAMEA& r16, OPENFILENAMEA& r);
+void CopyBack(CHOOSECOLORA& to, const CHOOSECOLORA& from);
+void CopyBack(CHOOSEFONTA& to, const CHOOSEFONTA& from);
+void CopyBack(OPENFILENAMEA& to, const OPENFILENAMEA& from);
 // Ends the program with a message: the runtime cannot go on.
 [[noreturn]] void Fail(const char* what);
 

@@ -1,78 +1,77 @@
-// The common dialogs' records between the program and Windows 3.1. The
-// program fills them with its own pointers; COMMDLG reads 16-bit
-// segment:offset values in the same places, so it is given a copy with
-// those made 16-bit. The buffers they point to (custom colours, the LOGFONT,
-// the file name) are the caller's own and written in place; the fields the
-// dialog answers in are copied back.
+// The common dialogs' records as Windows 3.1 takes them: a copy whose
+// pointers are segment:offset values (the custom colours, the font, the
+// file name buffers are written by Windows in place, through them), and what
+// the dialog answers in the record itself copied back.
+#include <commdlg.h>
+
 #include "win16/rt/gate.h"
 
 namespace win16rt {
 namespace {
 
 template <typename T>
-T* Seg(T* p) {
+T* Far(T* p) {
     return reinterpret_cast<T*>(SegPtr(p));
 }
-
 template <typename T>
-T* IdOrSeg(T* p) {
+T* FarName(T* p) {
     return reinterpret_cast<T*>(IdOrSegPtr(p));
 }
-
-LPCCHOOKPROC Hook(LPCCHOOKPROC p) {
-    return reinterpret_cast<LPCCHOOKPROC>(ProcEntry(reinterpret_cast<const void*>(p)));
+template <typename F>
+F FarProc(F f) {
+    return reinterpret_cast<F>(ProcEntry(reinterpret_cast<const void*>(f)));
 }
 
 }  // namespace
 
 CHOOSECOLORA Record16(const CHOOSECOLORA& r) {
     CHOOSECOLORA c = r;
-    c.lpCustColors = Seg(r.lpCustColors);
-    c.lpfnHook = Hook(r.lpfnHook);
-    c.lpTemplateName = IdOrSeg(r.lpTemplateName);
+    c.lpCustColors = Far(r.lpCustColors);
+    c.lpfnHook = FarProc(r.lpfnHook);
+    c.lpTemplateName = FarName(r.lpTemplateName);
     return c;
 }
 
-void Record32(const CHOOSECOLORA& r16, CHOOSECOLORA& r) {
-    r.rgbResult = r16.rgbResult;
-    r.Flags = r16.Flags;
+void CopyBack(CHOOSECOLORA& to, const CHOOSECOLORA& from) {
+    to.rgbResult = from.rgbResult;
+    to.Flags = from.Flags;
 }
 
 CHOOSEFONTA Record16(const CHOOSEFONTA& r) {
     CHOOSEFONTA c = r;
-    c.lpLogFont = Seg(r.lpLogFont);
-    c.lpfnHook = Hook(r.lpfnHook);
-    c.lpTemplateName = IdOrSeg(r.lpTemplateName);
-    c.lpszStyle = Seg(r.lpszStyle);
+    c.lpLogFont = Far(r.lpLogFont);
+    c.lpfnHook = FarProc(r.lpfnHook);
+    c.lpTemplateName = FarName(r.lpTemplateName);
+    c.lpszStyle = Far(r.lpszStyle);
     return c;
 }
 
-void Record32(const CHOOSEFONTA& r16, CHOOSEFONTA& r) {
-    r.iPointSize = r16.iPointSize;
-    r.Flags = r16.Flags;
-    r.rgbColors = r16.rgbColors;
-    r.nFontType = r16.nFontType;
+void CopyBack(CHOOSEFONTA& to, const CHOOSEFONTA& from) {
+    to.iPointSize = from.iPointSize;
+    to.Flags = from.Flags;
+    to.rgbColors = from.rgbColors;
+    to.nFontType = from.nFontType;
 }
 
 OPENFILENAMEA Record16(const OPENFILENAMEA& r) {
     OPENFILENAMEA c = r;
-    c.lpstrFilter = Seg(r.lpstrFilter);
-    c.lpstrCustomFilter = Seg(r.lpstrCustomFilter);
-    c.lpstrFile = Seg(r.lpstrFile);
-    c.lpstrFileTitle = Seg(r.lpstrFileTitle);
-    c.lpstrInitialDir = Seg(r.lpstrInitialDir);
-    c.lpstrTitle = Seg(r.lpstrTitle);
-    c.lpstrDefExt = Seg(r.lpstrDefExt);
-    c.lpfnHook = Hook(r.lpfnHook);
-    c.lpTemplateName = IdOrSeg(r.lpTemplateName);
+    c.lpstrFilter = Far(r.lpstrFilter);
+    c.lpstrCustomFilter = Far(r.lpstrCustomFilter);
+    c.lpstrFile = Far(r.lpstrFile);
+    c.lpstrFileTitle = Far(r.lpstrFileTitle);
+    c.lpstrInitialDir = Far(r.lpstrInitialDir);
+    c.lpstrTitle = Far(r.lpstrTitle);
+    c.lpstrDefExt = Far(r.lpstrDefExt);
+    c.lpfnHook = FarProc(r.lpfnHook);
+    c.lpTemplateName = FarName(r.lpTemplateName);
     return c;
 }
 
-void Record32(const OPENFILENAMEA& r16, OPENFILENAMEA& r) {
-    r.nFilterIndex = r16.nFilterIndex;
-    r.Flags = r16.Flags;
-    r.nFileOffset = r16.nFileOffset;
-    r.nFileExtension = r16.nFileExtension;
+void CopyBack(OPENFILENAMEA& to, const OPENFILENAMEA& from) {
+    to.nFilterIndex = from.nFilterIndex;
+    to.Flags = from.Flags;
+    to.nFileOffset = from.nFileOffset;
+    to.nFileExtension = from.nFileExtension;
 }
 
 }  // namespace win16rt
