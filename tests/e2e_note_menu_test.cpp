@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -431,6 +432,23 @@ Outcome Play(const std::string& program, const Stored& note, const std::function
     return out;
 }
 
+// Where two files part: the offset and the bytes from there on.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    std::string out = "from offset " + std::to_string(at) + ":";
+    for (const std::string* s : {&a, &b}) {
+        out += " [";
+        for (std::size_t i = at; i < s->size() && i < at + 40; ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>((*s)[i]));
+            out += hex;
+        }
+        out += "]";
+    }
+    return out;
+}
+
 // The program under test's outcome, checked against the 32-bit program's.
 Outcome ExpectSameAsThe32BitProgram(const Stored& note, const std::function<void(const Running&, HWND)>& act) {
     const Outcome here = Play(ProgramUnderTest(), note, act);
@@ -439,7 +457,8 @@ Outcome ExpectSameAsThe32BitProgram(const Stored& note, const std::function<void
     EXPECT_GT(here.pixels.data.size(), 0u);
     EXPECT_TRUE(here.pixels == there.pixels) << "the note is painted as the 32-bit program paints it";
     EXPECT_EQ(here.saved.size(), there.saved.size());
-    EXPECT_TRUE(here.saved == there.saved) << "the data file is the 32-bit program's, byte for byte";
+    EXPECT_TRUE(here.saved == there.saved) << "the data file is the 32-bit program's, byte for byte; "
+                                           << FirstDifference(here.saved, there.saved);
     return here;
 }
 
