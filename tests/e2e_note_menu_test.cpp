@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -194,16 +195,19 @@ bool ChooseOn(const Running& run, HWND note, UINT command, POINT at = {10, 10}) 
     return menu && Choose(run, menu, command);
 }
 
-// A window's pixels as they are on the screen, once it has painted itself anew.
-BitmapPixels Painted(HWND window) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+// A window's pixels as they are on the screen, once it has painted itself
+// (and its controls) anew: its client area, or the part of it given.
+BitmapPixels Painted(HWND window, const RECT* part = nullptr) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
     GetClientRect(window, &r);
+    if (part) r = *part;
+    const int w = r.right - r.left, h = r.bottom - r.top;
     HDC dc = GetDC(window);
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, w, h, dc, r.left, r.top, SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(window, dc);
@@ -314,6 +318,38 @@ TEST(NoteMenuCommands, ColourFromTheColourDialog) {
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0].crBack, wanted);
     }
+}
+
+// The custom colours of the colour dialog, as the program shows them.
+BitmapPixels CustomColoursOf(const std::string& program) {
+    Running run({kText}, 30, program);
+    HWND note = run.NoteAt(300, 200);
+    EXPECT_TRUE(note);
+    if (!note || !ChooseOn(run, note, IDM_COLOR)) return {};
+    HWND dialog = run.WaitForWindow("#32770");
+    EXPECT_TRUE(dialog);
+    if (!dialog) return {};
+    // The part of the dialog that shows the 16 custom colours.
+    constexpr int kCustomColours = 0x2d1;
+    RECT part = WindowRectOf(GetDlgItem(dialog, kCustomColours));
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&part), 2);
+    const BitmapPixels pixels = Painted(dialog, &part);
+    Click(dialog, IDCANCEL);
+    EXPECT_TRUE(Gone(dialog));
+    run.End();
+    return pixels;
+}
+
+// Every opening of the colour dialog starts with 16 white custom colours,
+// which the dialog reads through the record: the same as in the 32-bit
+// program.
+TEST(NoteMenuCommands, ColourDialogStartsWithWhiteCustomColours) {
+    if (!FileExists(ThirtyTwoBitProgram())) GTEST_SKIP() << "Tavimel.exe is not built (CONFIGS)";
+    const BitmapPixels here = CustomColoursOf(ProgramUnderTest());
+    const BitmapPixels there = CustomColoursOf(ThirtyTwoBitProgram());
+    ASSERT_GT(here.data.size(), 0u);
+    EXPECT_TRUE(here == there);
+    EXPECT_NE(std::count(here.data.begin(), here.data.end(), 0xFFFFFFu), 0) << "white swatches";
 }
 
 // The new note is empty, at the menu's place, with the source's size and
