@@ -175,6 +175,10 @@ void StartAtPaintedFont(HWND hWndNote, LOGFONTA& font) {
     if (!GetObjectA(CurrentFont(dc.get()), sizeof painted, &painted)) return;
     // The face the system draws it in, which the font dialog lists: the
     // default font's own name ("System") may be none of the faces there.
+    // Windows 3.1's GetObject leaves whatever its own buffer held behind the
+    // name it gives; the face is read into zeros, so that the note's font,
+    // and the data file after it, hold zeros there as on Win32.
+    std::memset(painted.lfFaceName, 0, sizeof painted.lfFaceName);
     if (!GetTextFaceA(dc.get(), sizeof painted.lfFaceName, painted.lfFaceName) || !painted.lfFaceName[0]) return;
     const LONG height = font.lfHeight;
     font = painted;
