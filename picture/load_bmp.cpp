@@ -61,11 +61,18 @@ void FillBmpOpenDialogRecord() {
 }
 
 bool FileExists(const char* path) {
-    // Opened for no access at all, so that a file another program holds
-    // still counts as there; reading it is the reader's own test.
-    FileHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file);
+    if constexpr (build::kWin16Platform) {
+        // DOS opens a file another program holds without sharing in no mode
+        // at all; its attributes still say that it is there.
+        const DWORD attributes = GetFileAttributesA(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    } else {
+        // Opened for no access at all, so that a file another program holds
+        // still counts as there; reading it is the reader's own test.
+        FileHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return static_cast<bool>(file);
+    }
 }
 
 }  // namespace
