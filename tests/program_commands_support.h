@@ -101,11 +101,15 @@ inline HWND VisibleWindowOf(const ChildProcess& program, const char* cls) {
     return nullptr;
 }
 
-// The note's menu opened with a real right-button press at (10, 10) of the
-// note, and the command chosen from it with the keyboard.
+// The note's menu opened with a real right-button press near the note's
+// top-left corner, and the command chosen from it with the keyboard. Two
+// presses in a row land 8 pixels apart, so that they never make a double
+// click.
 inline ::testing::AssertionResult ChooseFromNoteMenu(const ChildProcess& program, HWND note, UINT id) {
+    static int presses = 0;
+    const int at = 8 + 8 * (presses++ % 2);
     RECT rc = WindowRectOf(note);
-    MouseMoveTo(rc.left + 10, rc.top + 10);
+    MouseMoveTo(rc.left + at, rc.top + at);
     Pump(50);
     MouseButton(false, true);
     HWND menu = nullptr;
