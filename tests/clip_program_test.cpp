@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "tests/bmp_fixtures.h"
 #include "tests/clip_support.h"
 #include "tests/program_commands_support.h"
 #include "tests/support/harness.h"
@@ -158,6 +159,47 @@ TEST(PasteFromAnotherProgram, TakesThePictureFirstThenTheText) {
     EXPECT_TRUE(saved[0].content == Dib24(30, 20, Bands));
     EXPECT_EQ(saved[1].header.nKind, NOTE_TEXT);
     EXPECT_EQ(saved[1].content.c_str(), "ほかのプログラムから"s);
+}
+
+// The clipboard shared with the X desktop: the program's copy of a text is
+// read by X in UTF-8, and a text and a picture that X offers are pasted.
+class XClipboardAndTheProgram : public XClipboardTest {};
+
+TEST_F(XClipboardAndTheProgram, CopiedTextIsReadByX) {
+    RunningProgram program(StoredNote(NOTE_TEXT, kNotePlace, "付箋を\r\n複写する\0"s));
+    HWND note = program.NoteAt(kNotePlace);
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(program.Command(note, IDM_COPY));
+    ASSERT_TRUE(PumpUntil([] { return ClipboardBytes(CF_TEXT).c_str() == "付箋を\r\n複写する"s; }, 10000));
+    const std::string out = dir_.file("out.txt");
+    ASSERT_TRUE(RunShell(dir_, "xclip -selection clipboard -o > '" + UnixPath(out) + "'"));
+    EXPECT_EQ(ReadFileBytes(out), Utf8FromCodePage932("付箋を\n複写する"));
+}
+
+TEST_F(XClipboardAndTheProgram, TextAndPictureFromXArePasted) {
+    RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, "") + StoredNote(NOTE_EMPTY, kSecondPlace, ""));
+    HWND first = program.NoteAt(kNotePlace);
+    HWND second = program.NoteAt(kSecondPlace);
+    ASSERT_TRUE(first && second);
+
+    const std::string text = dir_.file("text.txt");
+    ASSERT_TRUE(WriteFileBytes(text, Utf8FromCodePage932("Xからの付箋\n二行目")));
+    ASSERT_TRUE(OfferFromX(text, "UTF8_STRING")) << "the X selection never reached the clipboard";
+    ASSERT_TRUE(program.Command(first, IDM_PASTE));
+    WaitUntilIdle(first);
+
+    const std::string picture = dir_.file("picture.bmp");
+    ASSERT_TRUE(WriteFileBytes(picture, bmp_fixtures::Bmp24(37, 23, Bands)));
+    ASSERT_TRUE(OfferFromX(picture, "image/bmp")) << "the X selection never reached the clipboard";
+    ASSERT_TRUE(program.Command(second, IDM_PASTE));
+    EXPECT_TRUE(PumpUntil([&] { return HasSize(second, 43, 29); }, 10000));
+
+    const std::vector<SavedNote> saved = program.End();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].header.nKind, NOTE_TEXT);
+    EXPECT_EQ(saved[0].content.c_str(), "Xからの付箋\r\n二行目"s);
+    EXPECT_EQ(saved[1].header.nKind, NOTE_BITMAP);
+    EXPECT_TRUE(saved[1].content == Dib24(37, 23, Bands));
 }
 
 }  // namespace
