@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/scoped.h"
 #include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "tests/bmp_fixtures.h"
@@ -102,14 +103,16 @@ inline HWND VisibleWindowOf(const ChildProcess& program, const char* cls) {
 }
 
 // The note's menu opened with a real right-button press near the note's
-// top-left corner, and the command chosen from it with the keyboard. Two
-// presses in a row land 8 pixels apart, so that they never make a double
-// click.
+// top-left corner, and the command chosen from it with the keyboard. A
+// press at the place of the one before lands 8 pixels further in, so that
+// two never make a double click.
 inline ::testing::AssertionResult ChooseFromNoteMenu(const ChildProcess& program, HWND note, UINT id) {
-    static int presses = 0;
-    const int at = 8 + 8 * (presses++ % 2);
-    RECT rc = WindowRectOf(note);
-    MouseMoveTo(rc.left + at, rc.top + at);
+    static POINT lastPress{-1, -1};
+    const RECT rc = WindowRectOf(note);
+    POINT press{rc.left + 8, rc.top + 8};
+    if (press.x == lastPress.x && press.y == lastPress.y) press = {rc.left + 16, rc.top + 16};
+    lastPress = press;
+    MouseMoveTo(press.x, press.y);
     Pump(50);
     MouseButton(false, true);
     HWND menu = nullptr;
@@ -145,8 +148,11 @@ struct Box {
 // user gives them.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& data)
-        : copy_(data, kNoAutoSave), program_(copy_.exe(), copy_.path()) {
+    // `program`: a file of build/bin (the program under test when empty).
+    explicit RunningProgram(const std::string& data, const std::string& ini = kNoAutoSave,
+                            const std::string& program = "")
+        : copy_(data, ini, program.empty() ? ProgramUnderTest() : BuiltProgram(program.c_str())),
+          program_(copy_.exe(), copy_.path()) {
         EXPECT_TRUE(program_.started());
         const std::size_t notes = SavedNotes(data).size();
         main_ = WaitForProgram(program_, notes, copy_.file(kDataFileName));
@@ -160,7 +166,16 @@ public:
     std::string file(const char* name) const { return copy_.file(name); }
     std::string folder() const { return copy_.path(); }
 
+    std::vector<HWND> Notes() const { return program_.Windows(kNoteClass); }
+
     ::testing::AssertionResult Command(HWND note, UINT id) { return ChooseFromNoteMenu(program_, note, id); }
+
+    // The program's dialog that has a control of this id, once it is open.
+    HWND WaitForDialog(int controlId) const {
+        HWND dlg = nullptr;
+        PumpUntil([&] { return (dlg = VisibleWindowOf(program_, "#32770")) && GetDlgItem(dlg, controlId); }, 10000);
+        return dlg;
+    }
 
     // Load BMP from the menu, and the file named in the dialog.
     ::testing::AssertionResult LoadBmp(HWND note, const std::string& path) {
@@ -240,6 +255,20 @@ inline void ExpectPaintedPicture(HWND note, int w, int h, const std::function<CO
 inline void WaitUntilIdle(HWND window) {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer);
+}
+
+// Every pixel of a window's client area, as its window DC gives them.
+inline BitmapPixels WindowPixels(HWND hWnd) {
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    WindowDC window(hWnd);
+    MemoryDC memory(window.get());
+    ScopedBitmap copy(CreateCompatibleBitmap(window.get(), rc.right, rc.bottom));
+    {
+        SelectGuard select(memory.get(), copy.get());
+        BitBlt(memory.get(), 0, 0, rc.right, rc.bottom, window.get(), 0, 0, SRCCOPY);
+    }
+    return ReadBitmapPixels(copy.get());
 }
 
 }  // namespace program_commands
