@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
 #include "store/note_record.h"
@@ -38,6 +39,11 @@ constexpr std::uint64_t Magnitude(LONG v) {
                  : static_cast<std::uint64_t>(v);
 }
 
+// Windows 3.1 describes a bitmap by 16-bit integers (its BITMAP record, the
+// window that shows it): a picture wider or taller than that is one it
+// cannot hold, and it would come back from the bitmap with another size.
+constexpr std::uint64_t kLargestBitmapSide = build::kWin16 ? 0x7FFF : UINT64_MAX;
+
 constexpr bool IsDibBitCount(WORD bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -59,6 +65,7 @@ const BYTE* CheckedPixels(const BYTE* block, SIZE_T size, SafeBitmapInfo& info) 
     const BITMAPINFOHEADER& h = info.header;
     if (h.biSize < kInfoHeaderSize || h.biWidth <= 0 || h.biHeight == 0 || !IsDibBitCount(h.biBitCount))
         return nullptr;
+    if (Magnitude(h.biWidth) > kLargestBitmapSide || Magnitude(h.biHeight) > kLargestBitmapSide) return nullptr;
     const DWORD headerSize = h.biSize;  // the system is told 40 below
     const std::uint64_t entries = ColorTableEntries(h);
     const std::uint64_t pixelsAt = PackedDibPixelOffset(h);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "tests/bmp_fixtures.h"
 #include "tests/program_commands_support.h"
@@ -72,6 +73,7 @@ std::string FarPixels(std::string file, std::size_t gap) {
 int Index8(int x, int y) { return (x * 7 + y * 13) & 0xFF; }
 int Index4(int x, int y) { return (x / 3 + y) & 15; }
 int Index1(int x, int y) { return (x + y / 2) & 1; }
+COLORREF TwoColours(int x, int y) { return Index1(x, y) ? RGB(250, 240, 230) : RGB(10, 20, 30); }
 
 const PictureCase kPictures[] = {
     {"Rgb100x50", 100, 50, [] { return Bmp24(100, 50, Bands); }, Bands},
@@ -80,7 +82,7 @@ const PictureCase kPictures[] = {
     {"Palette16", 37, 11, [] { return PaletteBmp(37, 11, 4, kSixteen, Index4); },
      [](int x, int y) { return kSixteen[static_cast<std::size_t>(Index4(x, y))]; }},
     {"TwoColours", 33, 2, [] { return PaletteBmp(33, 2, 1, {RGB(10, 20, 30), RGB(250, 240, 230)}, Index1); },
-     [](int x, int y) { return Index1(x, y) ? RGB(250, 240, 230) : RGB(10, 20, 30); }},
+     TwoColours},
     // No file header: the colour table and the pixels follow the info header.
     {"BareDib", 21, 7, [] { return Bmp24(21, 7, Bands).substr(14); }, Bands},
     // Pixels 40,000 bytes behind the headers, reached in steps of 16383 bytes.
@@ -185,5 +187,26 @@ TEST(LoadBmpHeldFile, ShowsTheReadersMessage) {
     EXPECT_TRUE(SameRect(WindowRectOf(note), kNotePlace)) << RectText(WindowRectOf(note));
 }
 
-}  // namespace
+// 40,000 pixels wide. Windows 3.1 gives a bitmap's size in 16-bit integers,
+// so the 16-bit program cannot hold this picture and takes it as it takes a
+// picture that no bitmap can be made of: no picture, no message. The 32-bit
+// program shows it in the widest window there is.
+TEST(LoadBmpWiderThan16Bits, IsHeldOnlyBy32BitWindows) {
+    RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, ""));
+    const std::string path = program.file("wide.bmp");
+    ASSERT_TRUE(WriteFileBytes(path, PaletteBmp(40000, 2, 1, {RGB(10, 20, 30), RGB(250, 240, 230)}, Index1)));
+    HWND note = program.NoteAt(kNotePlace);
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(program.LoadBmp(note, path));
+    WaitUntilIdle(note);
+    EXPECT_FALSE(program.BoxOpen());
+    const std::vector<SavedNote> saved = program.End();
+    if (build::kWin16) {
+        EXPECT_TRUE(saved.empty()) << "the note did not stay empty";
+    } else {
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(saved[0].content == Dib24(40000, 2, TwoColours)) << saved[0].content.size() << " bytes saved";
+    }
+}
 
+}  // namespace
