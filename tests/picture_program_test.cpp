@@ -10,6 +10,7 @@
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "store/backup.h"
 #include "tests/bmp_fixtures.h"
 #include "tests/program_commands_support.h"
 #include "tests/support/harness.h"
@@ -206,6 +207,22 @@ TEST(LoadBmpWiderThan16Bits, IsHeldOnlyBy32BitWindows) {
     } else {
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_TRUE(saved[0].content == Dib24(40000, 2, TwoColours)) << saved[0].content.size() << " bytes saved";
+    }
+}
+
+// The same picture stored in a data file by the 32-bit program: the 16-bit
+// program reads the notes it can, says that one could not be read and keeps
+// the file as it was in Tavimel.Bak.
+TEST(StoredPictureWiderThan16Bits, IsKeptInTheBackupBy16BitWindows) {
+    const RECT place = {kNotePlace.left, kNotePlace.top, kNotePlace.left + 300, kNotePlace.top + 8};
+    const std::string data = StoredNote(NOTE_BITMAP, place, Dib24(40000, 2, TwoColours));
+    RunningProgram program(data);
+    if (build::kWin16) {
+        const Box box = program.TakeBox();
+        EXPECT_EQ(box.text, "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します");
+        EXPECT_TRUE(ReadFileBytes(program.file(kBackupFileName)) == data);
+    } else {
+        EXPECT_TRUE(program.End().size() == 1 && ReadFileBytes(program.file(kDataFileName)) == data);
     }
 }
 
