@@ -52,6 +52,7 @@ LRESULT HandleNoteMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         // A parking wait armed in steps owes this window nothing any more.
         ForgetSecondsTimers(hWnd);
+        ForgetParkedNote(hWnd);
         RemoveNoteRecord(hWnd);
         return 0;
     case WM_MOVE:

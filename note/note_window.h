@@ -27,3 +27,10 @@ void OnNoteCommand(HWND hWnd, WPARAM wParam);
 void ParkNote(HWND hWnd);
 void ToggleTopmost(HWND hWnd);
 void OnNoteTimer(HWND hWnd, WPARAM wParam);
+// True from parking until the note comes back; a note that goes is forgotten.
+bool IsNoteParked(HWND hWnd);
+void ForgetParkedNote(HWND hWnd);
+// The program changed the note's size (a picture put in, an auto-zoom fit):
+// rcWindow takes the size the window has now, so that the note is saved at
+// that size. A parked note keeps its place to return to, with the new size.
+void StoreNoteSize(HWND hWnd);

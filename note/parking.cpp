@@ -2,6 +2,9 @@
 // toggle.
 #include "note/note_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "shell/app.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
@@ -13,6 +16,9 @@ namespace {
 // Columns of a parked note that stay on the screen, so that it can still be
 // found and dragged back.
 constexpr int kParkedStrip = 8;
+
+// The notes parked now; notes are few.
+std::vector<HWND> parkedNotes;
 
 void ReturnParkedNote(HWND hWnd) {
     POINT home;
@@ -38,6 +44,14 @@ void ParkNote(HWND hWnd) {
     }
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
+    if (!IsNoteParked(hWnd)) {
+        try {
+            parkedNotes.push_back(hWnd);
+        } catch (...) {
+            // Unknown as parked, a size the program gives it meanwhile would
+            // take the parked place as the one to return to.
+        }
+    }
     SetWindowPos(hWnd, nullptr, kParkedStrip - width, r.top, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
     // Parking again while parked restarts the wait.
     StartSecondsTimer(hWnd, IDT_PARK, nWaitTime);
@@ -54,7 +68,25 @@ void OnNoteTimer(HWND hWnd, WPARAM wParam) {
     // last step brings the note back.
     if (!SecondsTimerElapsed(hWnd, IDT_PARK)) return;
     KillTimer(hWnd, IDT_PARK);
+    ForgetParkedNote(hWnd);
     ReturnParkedNote(hWnd);
+}
+
+bool IsNoteParked(HWND hWnd) { return std::find(parkedNotes.begin(), parkedNotes.end(), hWnd) != parkedNotes.end(); }
+
+void ForgetParkedNote(HWND hWnd) { std::erase(parkedNotes, hWnd); }
+
+void StoreNoteSize(HWND hWnd) {
+    RECT r;
+    if (!GetWindowRect(hWnd, &r)) return;
+    GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));
+    if (!rec) return;
+    if (!IsNoteParked(hWnd)) {
+        rec->rcWindow = FromRect(r);
+        return;
+    }
+    rec->rcWindow.right = static_cast<NoteInt>(rec->rcWindow.left + (r.right - r.left));
+    rec->rcWindow.bottom = static_cast<NoteInt>(rec->rcWindow.top + (r.bottom - r.top));
 }
 
 void ToggleTopmost(HWND hWnd) {

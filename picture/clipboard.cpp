@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "note/note_window.h"
 #include "picture/packed_dib.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
@@ -65,6 +66,7 @@ void PasteBitmap(HWND hWndNote) {
     }
     SetWindowPos(hWndNote, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    StoreNoteSize(hWndNote);
     InvalidateRect(hWndNote, nullptr, FALSE);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "note/note_window.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
@@ -242,6 +243,7 @@ void SetRecordPicture(HGLOBAL hRecord, HGLOBAL hDib, bool fit) {
     }
     if (!hWnd) return;
     SetWindowPos(hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    StoreNoteSize(hWnd);
     InvalidateRect(hWnd, nullptr, FALSE);
 }
 

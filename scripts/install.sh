@@ -67,6 +67,9 @@ do_install() {
     install -m 755 "$build/bin/Tavimel.exe" "$build/w32/tools/make_welcome.exe" \
         "$root/scripts/tavimel.sh" "$root/scripts/prefix.sh" "$dest$libdir/"
     install -m 644 "$root/scripts/wine-env.sh" "$root/scripts/tavimel-paths.sh" "$dest$libdir/"
+    # What tavimel --version prints: the version the program was built as.
+    sed -n 's/^#define TAVIMEL_VERSION_TEXT "\(.*\)"$/\1/p' "$build/w32/generated/tavimel_version.h" \
+        >"$dest$libdir/version"
     # The same entry starts Tavimel from the menu and, copied, at login.
     desktop_entry >"$dest$libdir/tavimel.desktop"
     install -m 644 "$dest$libdir/tavimel.desktop" "$dest$entry"
@@ -110,6 +113,18 @@ do_uninstall() {
     rm -rf "$tavimel_prefix"
     rmdir "$tavimel_state" 2>/dev/null || true
     rm -f "$tavimel_home/Tavimel.exe" "$tavimel_home/.Tavimel.exe.new"
+    # Wine's menu builder, which the prefixes of earlier launchers ran while
+    # they were made, left folders for the desktop's menus; those that hold
+    # nothing go, and the applications folder once Tavimel's entry was its
+    # last.
+    local data config dir
+    data=$(xdg_dir "${XDG_DATA_HOME:-}" "$HOME/.local/share")
+    config=$(xdg_dir "${XDG_CONFIG_HOME:-}" "$HOME/.config")
+    for dir in "$config/menus/applications-merged" "$config/menus" "$data/desktop-directories" \
+        "$data/mime/packages" "$data/mime" "$data/applications/wine/Programs" "$data/applications/wine" \
+        "$dest$datadir/applications"; do
+        rmdir "$dir" 2>/dev/null || true
+    done
     echo "uninstall: Tavimel is removed; its notes stay in $tavimel_home"
 }
 

@@ -2,8 +2,8 @@
 # prefix.sh PREFIX [LOGPIXELS [ARCH]]: makes a Wine prefix for the project's
 # own runs (never the user's ~/.wine), once, with the settings tests rely on:
 # no managed windows, no crash dialog, and the given logical dpi, in the
-# locale of wine-env.sh (TAVIMEL_LOCALE). ARCH is win64 (the default) or
-# win32, the prefix in which Wine runs 16-bit programs.
+# locale of wine-env.sh (TAVIMEL_LOCALE); and with the Marlett font. ARCH is
+# win64 (the default) or win32, the prefix in which Wine runs 16-bit programs.
 set -euo pipefail
 prefix=$1
 dpi=${2:-96}
@@ -11,6 +11,10 @@ arch=${3:-win64}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 export WINEPREFIX=$prefix
+# Wine's menu builder would put menu folders and file types of its own into
+# the user's desktop while the prefix boots, which nothing of Tavimel's wants
+# and which uninstalling would leave behind.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
 if [ ! -f "$prefix/.tavimel-ready" ]; then
     echo "prefix: making the $arch Wine prefix $prefix (about 20 seconds, once)"
@@ -26,6 +30,15 @@ if [ ! -f "$prefix/.tavimel-ready" ] || [ "$(cat "$prefix/.tavimel-ready")" != "
     wineserver -w
     rm -f "$reg"
     echo "$dpi" > "$prefix/.tavimel-ready"
+fi
+
+# Wine draws the glyphs of caption buttons and menus (the close button's
+# cross, the check marks) in Marlett, from Debian's fonts-wine. The 64-bit
+# side of Wine finds it where the package puts it, the 32-bit side does not;
+# in the prefix's own font folder every program finds it.
+fonts="$prefix/drive_c/windows/Fonts"
+if [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
 fi
 
 # A prefix is booted in a Japanese locale; one that runs in another (a

@@ -2,7 +2,8 @@
 # Installs what building and testing need, once: the mingw-w64 cross
 # compilers, Wine (32- and 64-bit), virtual X displays (Xvfb, and Xorg with
 # the dummy driver for two monitors), the Japanese and a Western locale, the
-# Japanese fonts, GoogleTest's sources. Quick when everything is there.
+# Japanese fonts and Wine's own, GoogleTest's sources. Quick when everything
+# is there.
 set -euo pipefail
 
 as_root() {
@@ -28,6 +29,8 @@ have_cmd xauth || need+=(xauth)
 have_cmd xdotool || need+=(xdotool)
 have_cmd xclip || need+=(xclip)
 have_pkg fonts-ipafont-gothic || need+=(fonts-ipafont-gothic)
+# Wine's own fonts: Marlett draws the glyphs of caption buttons and menus.
+have_pkg fonts-wine || need+=(fonts-wine)
 have_pkg locales || need+=(locales)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 have_cmd cmake || need+=(cmake)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tavimel: starts Tavimel under Wine, in the folder of the user's notes.
 # tavimel --autostart on|off: Tavimel starts at login, or no longer does.
+# tavimel --version: prints the version of the Tavimel it starts.
 #
 # Tavimel keeps its notes next to itself, so the program is copied into the
 # notes folder, ~/.local/share/tavimel ($XDG_DATA_HOME/tavimel, or
@@ -26,6 +27,20 @@ usage() {
     echo "usage: tavimel                 start Tavimel (notes in $tavimel_home)"
     echo "       tavimel --autostart on  start Tavimel at login"
     echo "       tavimel --autostart off no longer start it at login"
+    echo "       tavimel --version       print Tavimel's version"
+}
+
+# make install puts the version beside the launcher; in the source tree it
+# is the project's.
+version() {
+    local v=
+    if [ -f "$here/version" ]; then
+        v=$(cat "$here/version")
+    elif [ -f "$here/../CMakeLists.txt" ]; then
+        v=$(sed -n 's/^project(Tavimel VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
+    fi
+    [ -n "$v" ] || { echo "tavimel: the version is not known (no file $here/version)" >&2; exit 1; }
+    echo "Tavimel $v"
 }
 
 autostart() {
@@ -48,6 +63,7 @@ autostart() {
 case "${1:-}" in
 "") ;;
 --autostart) autostart "${2:-}"; exit 0 ;;
+--version) version; exit 0 ;;
 -h | --help) usage; exit 0 ;;
 *) usage >&2; exit 2 ;;
 esac

@@ -21,8 +21,10 @@ namespace build {
 inline constexpr bool kWin16 = TAVIMEL_WIN16 != 0;
 
 // The main window's caption names the build and its version.
-inline constexpr const char* kMainCaption =
-    kWin16 ? "Tavimel V" TAVIMEL_VERSION_TEXT : "Tavimel V" TAVIMEL_VERSION_TEXT "(32)";
+inline constexpr bool kWin64 = sizeof(void*) == 8;
+inline constexpr const char* kMainCaption = kWin16   ? "Tavimel V" TAVIMEL_VERSION_TEXT
+                                            : kWin64 ? "Tavimel V" TAVIMEL_VERSION_TEXT "(64)"
+                                                     : "Tavimel V" TAVIMEL_VERSION_TEXT "(32)";
 
 // The longest period the platform's timer takes in one arming.
 // USER_TIMER_MAXIMUM is 0x7FFFFFFF on Win32; Windows 3.1 takes a 16-bit count.

@@ -5,6 +5,7 @@
 
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 
 namespace {
@@ -37,6 +38,7 @@ void OnOk(HWND hDlg) {
 INT_PTR HandleConfigMessage(HWND hDlg, UINT msg, WPARAM wParam) {
     switch (msg) {
     case WM_INITDIALOG:
+        ui::ShowDialogTexts(hDlg, ui::kConfigDialog);
         SetDlgItemInt(hDlg, IDC_SAVETIME, static_cast<UINT>(nSaveTime), FALSE);
         SetDlgItemInt(hDlg, IDC_WAITTIME, static_cast<UINT>(nWaitTime), FALSE);
         return TRUE;

@@ -5,8 +5,10 @@
 
 #include "shell/app.h"
 #include "shell/build_config.h"
+#include "shell/running_copy.h"
 #include "shell/scoped.h"
 #include "shell/timers.h"
+#include "shell/ui_text.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
 
@@ -73,7 +75,7 @@ bool OnSysCommand(HWND hWnd, WPARAM command) {
         ToggleAutoSave(hWnd);
         return true;
     case IDM_SETTINGS:
-        DialogBoxParamA(hInst, "CONFIG", hWnd, ConfigDialog, 0);
+        ui::RunDialog(ui::kConfigDialog, hWnd, ConfigDialog);
         return true;
     default:
         return false;
@@ -105,6 +107,10 @@ LRESULT HandleMainMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SYSCOMMAND:
         if (OnSysCommand(hWnd, wParam)) return 0;
+        break;
+    case WM_COPYDATA:
+        // Windows 3.1 has no such message.
+        if constexpr (!build::kWin16) return OnShowNotesRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "shell/app.h"
 #include "shell/build_config.h"
 #include "shell/main_window.h"
+#include "shell/running_copy.h"
 
 int TavimelMain(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     try {
@@ -16,8 +17,12 @@ int TavimelMain(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
             if (hPrevInstance || claim.heldElsewhere()) return 0;
         } else {
             // hPrevInstance is always null on Win32; a second instance is
-            // refused for the data file's sake (single_instance.cpp).
-            if (claim.heldElsewhere()) return 0;
+            // refused for the data file's sake (single_instance.cpp), and
+            // the running one shows its notes instead.
+            if (claim.heldElsewhere()) {
+                BringRunningCopyForward();
+                return 0;
+            }
         }
 
         if (!RegisterWindowClasses(hInstance)) return 0;

@@ -84,4 +84,19 @@ int ShowMessageBox(HWND hWndOwner, const Message& message, UINT style);
 // The form of every failure the user must know of: no owner, OK only.
 inline void ShowMessage(const Message& message) { ShowMessageBox(nullptr, message, MB_OK); }
 
+// A dialog template of the program's resources, by name.
+inline constexpr Text kConfigDialog = TAVIMEL_UI_TEXT("CONFIG");
+inline constexpr Text kTextInputDialog = TAVIMEL_UI_TEXT("TEXTINPUT");
+
+// Runs a dialog of the program's resources modally; gives its result. On
+// Win32 it is a Unicode dialog, which shows its template's UTF-16 texts as
+// they are: a dialog made through the ANSI call has them turned into the
+// system's code page first, which has no Japanese outside code page 932.
+INT_PTR RunDialog(const Text& templateName, HWND hWndOwner, DLGPROC proc);
+// For WM_INITDIALOG of a dialog that RunDialog made: the 16-bit program's
+// dialogs hold their caption and control texts in code page 932, as its
+// templates do on Windows 3.1, whatever the system's code page. Nothing to
+// do on Win32.
+void ShowDialogTexts(HWND hDlg, const Text& templateName);
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/build_config.h"
 #include "tests/dialog_support.h"
 #include "tests/text_support.h"
 #include "text/text_dialog.h"
@@ -210,6 +211,70 @@ TEST(TextInputDialog, CancelDropsTheTypedTextButKeepsAChosenFontAndColour) {
     EXPECT_EQ(after.crText, red);
 }
 
+// A note without a font is painted in its context's default font; the font
+// dialog starts there at 10 points and offers no vertical faces, so that OK
+// keeps the text upright and readable.
+TEST(TextInputDialog, FontDialogOnANoteWithoutAFontStartsAtThePaintedFontAtTenPoints) {
+    ProgramFolder folder;
+    HWND note = MakeTextNote("upright");
+    ASSERT_EQ(RecordOf(note).lfFont.lfFaceName[0], '\0');
+    LOGFONTA painted{};
+    {
+        WindowDC dc(note);
+        ASSERT_TRUE(GetObjectA(GetCurrentObject(dc.get(), OBJ_FONT), sizeof painted, &painted));
+        // The face the system draws it in.
+        GetTextFaceA(dc.get(), sizeof painted.lfFaceName, painted.lfFaceName);
+    }
+    ASSERT_NE(painted.lfFaceName[0], '\0');
+
+    HWND textDialog = nullptr;
+    std::string startFace, startSize;
+    std::vector<std::string> verticalFaces;
+    int faces = 0;
+    EditWith(note, [&](HWND dialog, int& step) {
+        switch (step) {
+        case 0:
+            textDialog = dialog;
+            Press(dialog, IDC_FONT);
+            ++step;
+            break;
+        case 1: {
+            if (dialog == textDialog || !GetDlgItem(dialog, 0x470)) break;
+            startFace = ItemText(dialog, 0x470);
+            startSize = ItemText(dialog, 0x472);
+            HWND list = GetDlgItem(dialog, 0x470);
+            faces = static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < faces; ++i) {
+                char face[LF_FACESIZE + 8] = {};
+                SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
+                if (face[0] == '@') verticalFaces.push_back(face);
+            }
+            Press(dialog, IDOK);
+            ++step;
+            break;
+        }
+        case 2:
+            if (dialog != textDialog) break;
+            Press(dialog, IDCANCEL);
+            ++step;
+            break;
+        default:
+            break;
+        }
+    });
+
+    EXPECT_EQ(startFace, painted.lfFaceName);
+    EXPECT_EQ(startSize, "10");
+    EXPECT_GT(faces, 0);
+    if constexpr (!build::kWin16) EXPECT_TRUE(verticalFaces.empty()) << verticalFaces.front();
+    const NoteRecord after = RecordOf(note);
+    EXPECT_STREQ(after.lfFont.lfFaceName, painted.lfFaceName);
+    EXPECT_EQ(after.lfFont.lfHeight, -MulDiv(10, ScreenDpi(), 72));
+    EXPECT_EQ(after.lfFont.lfEscapement, 0);
+    EXPECT_EQ(after.lfFont.lfOrientation, 0);
+    DestroyWindow(note);
+}
+
 TEST(TextInputDialog, TakesTheNoteOutOfTheTopmostBandWhileOpen) {
     ProgramFolder folder;
     for (const bool topmost : {true, false}) {
@@ -336,6 +401,8 @@ TEST(TextInputDialog, AutoZoomFitsTheNoteAfterwardsAndOffKeepsItsSize) {
         RECT rc{};
         GetWindowRect(note, &rc);
         const NoteRecord rec = RecordOf(note);
+        // The note is saved at the size it has.
+        EXPECT_TRUE(SameRect(ToRect(rec.rcWindow), rc)) << RectText(ToRect(rec.rcWindow)) << " " << RectText(rc);
         if (autoZoom) {
             // The font grew to fill the note, and the note was cut to the text.
             EXPECT_LT(rec.lfFont.lfHeight, tenPoints);

@@ -13,6 +13,8 @@
 #include "store/backup.h"
 #include "store/data_file.h"
 #include "store/note_record.h"
+#include "tests/bmp_fixtures.h"
+#include "tests/clip_support.h"
 #include "tests/e2e_support.h"
 #include "tests/support/harness.h"
 
@@ -64,21 +66,45 @@ TEST_P(ProgramEnding, ShowsTheStoredNotesAndSavesThemBeforeItEnds) {
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramEnding, ::testing::ValuesIn(kEndings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// True when `upper` is above `lower` in the z-order of the desktop's windows.
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND h = GetWindow(lower, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+        if (h == upper) return true;
+    return false;
+}
+
+}  // namespace
+
+// A second start ends at once; from the Win32 programs it brings the running
+// copy's notes to the front first, above the window the user had been in.
 TEST(ProgramInstances, ASecondStartInTheSameFolderReturnsAtOnce) {
     const std::string data = DataFile({kTwoNotes[0]});
     ProgramCopy copy(data, "");
     ChildProcess first(copy.exe(), TempRoot());
     HWND main = WaitForProgram(first, 1, copy.file(kDataFileName));
     ASSERT_NE(main, nullptr);
+    HWND note = NoteAt(first, kTwoNotes[0].rc);
+    ASSERT_NE(note, nullptr);
 
     // The same folder spelt in other letters is the same data file.
     std::string otherSpelling = copy.exe();
     CharLowerBuffA(otherSpelling.data(), static_cast<DWORD>(otherSpelling.size()));
     for (const std::string& exe : {copy.exe(), otherSpelling}) {
         SCOPED_TRACE(exe);
+        // Another program's window, over the note and active.
+        HWND cover = CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 50, 50, 600, 400, nullptr,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(cover, nullptr);
+        SetForegroundWindow(cover);
+        ASSERT_TRUE(PumpUntil([&] { return IsAbove(cover, note); }));
         ChildProcess second(exe, TempRoot());
         ASSERT_TRUE(second.started());
         EXPECT_EQ(second.Wait(10000), 0u);
+        if constexpr (!build::kWin16)
+            EXPECT_TRUE(PumpUntil([&] { return IsAbove(note, cover); })) << "the note is still behind";
+        DestroyWindow(cover);
     }
     EXPECT_EQ(WaitForSingleObject(first.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_TRUE(IsWindow(main));
@@ -175,6 +201,73 @@ TEST(ProgramInstances, CopiesInTwoFoldersRunSideBySide) {
     EXPECT_EQ(runB.Wait(10000), 0u);
     EXPECT_EQ(ReadFileBytes(a.file(kDataFileName)), dataA);
     EXPECT_EQ(ReadFileBytes(b.file(kDataFileName)), dataB);
+}
+
+namespace {
+
+// A stored empty note, as a new note is saved.
+std::string EmptyNoteBytes(const RECT& rc) {
+    NoteFileHeader h{};
+    h.nKind = NOTE_EMPTY;
+    const std::int16_t rect[4] = {static_cast<std::int16_t>(rc.left), static_cast<std::int16_t>(rc.top),
+                                  static_cast<std::int16_t>(rc.right), static_cast<std::int16_t>(rc.bottom)};
+    std::memcpy(h.rcWindow, rect, sizeof rect);
+    std::memcpy(h.rcWindowCopy, rect, sizeof rect);
+    h.crBack = RGB(192, 192, 192);
+    return std::string(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+// The open-file dialog the running program shows, once it is up.
+HWND OpenFileDialogOf(const ChildProcess& program) {
+    HWND found = nullptr;
+    PumpUntil([&] {
+        for (HWND dialog : program.Windows("#32770"))
+            if (IsWindowVisible(dialog) && GetDlgItem(dialog, 0x47c)) found = dialog;
+        return found != nullptr;
+    });
+    return found;
+}
+
+}  // namespace
+
+// The running program resizes a note to a picture pasted into it or read
+// from a file; it is saved at that size and comes back so at the next start.
+TEST(PictureNotes, ComeBackAtThePictureSizeAfterASaveAndARestart) {
+    const RECT pasteInto{100, 120, 228, 152}, loadInto{400, 300, 528, 332};
+    ProgramCopy copy(EmptyNoteBytes(pasteInto) + EmptyNoteBytes(loadInto), "");
+    const std::string bmp = copy.file("picture.bmp");
+    ASSERT_TRUE(WriteFileBytes(bmp, bmp_fixtures::Bmp24(70, 30, [](int x, int y) { return RGB(x * 3, y * 8, 99); })));
+    HBITMAP pasted = MakeScreenBitmap(50, 40, clip_support::Stripes);
+    ASSERT_TRUE(clip_support::FillClipboard({{CF_BITMAP, pasted}}));
+    const RECT pastedNote{100, 120, 100 + 50 + 6, 120 + 40 + 6}, loadedNote{400, 300, 400 + 70 + 6, 300 + 30 + 6};
+    {
+        ChildProcess program(copy.exe(), TempRoot());
+        HWND main = WaitForProgram(program, 2, copy.file(kDataFileName));
+        ASSERT_NE(main, nullptr);
+        HWND a = NoteAt(program, pasteInto);
+        HWND b = NoteAt(program, loadInto);
+        ASSERT_TRUE(a && b);
+
+        PostMessageA(a, WM_COMMAND, IDM_PASTE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(a), pastedNote); })) << RectText(WindowRectOf(a));
+
+        PostMessageA(b, WM_COMMAND, IDM_LOADBMP, 0);
+        HWND dialog = OpenFileDialogOf(program);
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextA(dialog, 0x47c, bmp.c_str());
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(b), loadedNote); })) << RectText(WindowRectOf(b));
+
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        ASSERT_EQ(program.Wait(10000), 0u);
+    }
+    ChildProcess again(copy.exe(), TempRoot());
+    HWND main = WaitForProgram(again, 2, copy.file(kDataFileName));
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(NoteAt(again, pastedNote), nullptr) << "the pasted picture's note";
+    EXPECT_NE(NoteAt(again, loadedNote), nullptr) << "the loaded picture's note";
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(again.Wait(10000), 0u);
 }
 
 TEST(WelcomeDataFile, HoldsTwoTextNotesThatTheProgramShows) {

@@ -98,6 +98,9 @@ check "it ends at once" logged "$scratch/second.log" timeout 120 tavimel
 check "the first Tavimel runs on" running "$first"
 check_eq "the notes show once" "$(shown_notes)" 2
 
+version=$(sed -n 's/^#define TAVIMEL_VERSION_TEXT "\(.*\)"$/\1/p' "$build/w32/generated/tavimel_version.h")
+check_eq "--version prints the version" "$(tavimel --version 2>&1)" "Tavimel $version"
+
 echo "autostart"
 check "--autostart on succeeds" logged /dev/null tavimel --autostart on
 check "the autostart entry is valid" valid_entry "$autostart"
@@ -140,6 +143,9 @@ check_eq "nothing is left outside the notes folder" "$left" ""
 check "the program's copy is gone" test ! -e "$notes/Tavimel.exe"
 check "the notes stay" test -s "$notes/Tavimel.Dat"
 check "Tavimel's prefix and state are gone" test ! -e "$HOME/.local/state/tavimel"
+wine_menus=$(cd "$HOME" && ls -d .config/menus .local/share/desktop-directories .local/share/mime \
+    .local/share/applications 2>/dev/null)
+check_eq "no menu folders of Wine's are left" "$wine_menus" ""
 
 echo "an install into a staging folder"
 stage="$scratch/stage"

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "picture/clipboard.h"
 #include "picture/load_bmp.h"
 #include "shell/timers.h"
 #include "store/data_file.h"
 #include "tests/bmp_fixtures.h"
+#include "tests/clip_support.h"
 #include "tests/dialog_support.h"
 #include "tests/menu_support.h"
 
@@ -138,6 +140,13 @@ TEST(Parking, NoteWhoseSizeChangesWhileParkedComesBackWithItsNewSize) {
     const SizeChange changes[] = {
         {"a picture loaded into it", [](HWND) {},
          [&](HWND note) { LoadBmpIntoNote(note, picture.c_str()); }, {66, 46}},
+        {"a picture pasted into it", [](HWND) {},
+         [](HWND note) {
+             ASSERT_TRUE(clip_support::FillClipboard({{CF_BITMAP, MakeScreenBitmap(30, 20, clip_support::Stripes)}}));
+             PasteClipboardIntoNote(note);
+             clip_support::FillClipboard({});
+         },
+         {36, 26}},
         {"its new text fitted by auto zoom",
          [](HWND note) {
              SetNoteText(note, "short");
@@ -172,6 +181,8 @@ TEST(Parking, NoteWhoseSizeChangesWhileParkedComesBackWithItsNewSize) {
         }
         EXPECT_EQ(changed.left, -120) << "a size change while parked keeps the parked place";
         EXPECT_EQ(changed.top, 200);
+        // Saved now, it comes back at its place with the size it has.
+        EXPECT_EQ(ToRect(RecordOf(note).rcWindow), (RECT{300, 200, 300 + size.cx, 200 + size.cy}));
 
         ASSERT_TRUE(PumpUntil([&] { return ticks.count(note, IDT_PARK) > 0; }, 5000));
         Pump(30);

@@ -99,5 +99,8 @@ TEST(VersionResource, CarriesTheVersionInItsNumbersAndTexts) {
     for (const Entry& e : entries) EXPECT_EQ(info.Text(L"041103A4", e.name), e.text) << e.name;
 
     // The main window's caption is made from the same version.
-    EXPECT_STREQ(build::kMainCaption, build::kWin16 ? "Tavimel V1.41" : "Tavimel V1.41(32)");
+    // and names the build: Tavimel64.exe is the 64-bit one.
+    const char* caption = build::kWin16 ? "Tavimel V1.41" : sizeof(void*) == 8 ? "Tavimel V1.41(64)" : "Tavimel V1.41(32)";
+    EXPECT_STREQ(build::kMainCaption, caption);
+    EXPECT_EQ(std::string(TAVIMEL_PROGRAM_FILE) == "Tavimel64.exe", sizeof(void*) == 8);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "picture/bmp_reader.h"
@@ -18,6 +19,7 @@
 #include "store/data_file.h"
 #include "tests/menu_support.h"
 #include "tests/store_support.h"
+#include "text/text_dialog.h"
 
 using namespace menu_tests;
 using store_test::CaughtBox;
@@ -212,6 +214,148 @@ TEST_F(UiText, NoteMenuDrawsItsJapaneseItemsAsGlyphs) {
                                                << " are drawn alike";
     }
     DestroyWindow(note);
+}
+
+namespace dialog_texts {
+
+// A dialog's caption and the texts of its controls other than edit fields,
+// in the order of its template.
+struct DialogTexts {
+    std::wstring caption;
+    std::vector<std::wstring> controls;
+};
+
+bool IsEdit(HWND control) {
+    char cls[16] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    return lstrcmpiA(cls, "Edit") == 0;
+}
+
+std::wstring TextW(HWND hWnd) {
+    wchar_t text[128] = {};
+    const int n = GetWindowTextW(hWnd, text, static_cast<int>(std::size(text)));
+    return std::wstring(text, n > 0 ? n : 0);
+}
+
+// The texts as this build reads them: UTF-16 through the wide calls from the
+// Win32 programs, code page 932 bytes through the ANSI calls from the 16-bit
+// program.
+using Shown = std::conditional_t<build::kWin16, std::string, std::wstring>;
+template <typename T = Shown>
+T ShownText(HWND hWnd) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return WindowText(hWnd);
+    else
+        return TextW(hWnd);
+}
+template <typename T = Shown>
+T Expected(const std::wstring& text) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return Cp932(text);
+    else
+        return text;
+}
+
+struct ReadDialog {
+    Shown caption;
+    std::vector<Shown> controls;
+};
+ReadDialog Read(HWND dialog) {
+    ReadDialog read{ShownText(dialog), {}};
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (!IsEdit(c)) read.controls.push_back(ShownText(c));
+    return read;
+}
+
+// Opens the settings dialog as the main window's system menu does, or the
+// text dialog of a note; `whileOpen` sees it shown, then it is cancelled.
+void WithSettingsDialog(const std::function<void(HWND)>& whileOpen) {
+    bool seen = false;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog || seen) return;
+        seen = true;
+        whileOpen(dialog);
+        Press(dialog, IDCANCEL);
+    });
+    SendMessageA(hWndMain, WM_SYSCOMMAND, IDM_SETTINGS, 0);
+    EXPECT_TRUE(seen) << "the settings dialog did not open";
+}
+void WithTextDialog(const std::function<void(HWND)>& whileOpen) {
+    HWND note = MakeNote(300, 200, 128, 32);
+    bool seen = false;
+    ModalDriver driver([&](HWND dialog) {
+        if (!dialog || seen) return;
+        seen = true;
+        whileOpen(dialog);
+        Press(dialog, IDCANCEL);
+    });
+    EditNoteText(note);
+    EXPECT_TRUE(seen) << "the text dialog did not open";
+    DestroyWindow(note);
+}
+
+// The pixels of a control as it is drawn in its dialog.
+BitmapPixels ControlPixels(HWND control) {
+    UpdateWindow(control);
+    RECT r{};
+    GetClientRect(control, &r);
+    WindowDC screen(control);
+    MemoryDC dc(screen.get());
+    ScopedBitmap bitmap(CreateCompatibleBitmap(screen.get(), r.right, r.bottom));
+    {
+        SelectGuard select(dc.get(), bitmap.get());
+        BitBlt(dc.get(), 0, 0, r.right, r.bottom, screen.get(), 0, 0, SRCCOPY);
+    }
+    return ReadBitmapPixels(bitmap.get());
+}
+
+}  // namespace dialog_texts
+
+TEST_F(UiText, DialogsShowTheirJapaneseCaptionsAndControlTexts) {
+    using namespace dialog_texts;
+    const struct {
+        const char* name;
+        void (*open)(const std::function<void(HWND)>&);
+        DialogTexts texts;
+    } cases[] = {
+        {"CONFIG", WithSettingsDialog, {L"設定", {L"OK", L"オートセーブ間隔", L"一時待避時間", L"秒", L"秒"}}},
+        {"TEXTINPUT", WithTextDialog, {L"テキスト入力", {L"ﾌｫﾝﾄ", L"OK", L"ｷｬﾝｾﾙ"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadDialog read;
+        c.open([&](HWND dialog) { read = Read(dialog); });
+        EXPECT_EQ(read.caption, Expected(c.texts.caption));
+        std::vector<Shown> expected;
+        for (const std::wstring& text : c.texts.controls) expected.push_back(Expected(text));
+        EXPECT_EQ(read.controls, expected);
+    }
+}
+
+// A label drawn in a font without the glyphs shows each character as the same
+// box: it then looks as the same label does with as many characters that no
+// font has. A text that lost its characters on the way is question marks.
+TEST_F(UiText, SettingsDialogDrawsItsJapaneseLabelAsGlyphs) {
+    using namespace dialog_texts;
+    BitmapPixels label, boxes, questionMarks;
+    WithSettingsDialog([&](HWND dialog) {
+        // The first label, after the OK button.
+        HWND control = GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT);
+        ASSERT_NE(control, nullptr);
+        label = ControlPixels(control);
+        SetWindowTextW(control, L"\xE000\xE001\xE002\xE003\xE004\xE005\xE006\xE007");
+        InvalidateRect(control, nullptr, TRUE);
+        boxes = ControlPixels(control);
+        SetWindowTextW(control, L"????????");
+        InvalidateRect(control, nullptr, TRUE);
+        questionMarks = ControlPixels(control);
+    });
+    ASSERT_GT(label.width, 0);
+    bool inked = false;
+    for (std::uint32_t px : label.data) inked = inked || px != label.data[0];
+    EXPECT_TRUE(inked) << "the label shows no text";
+    EXPECT_FALSE(label == boxes) << "the label is drawn as boxes";
+    EXPECT_FALSE(label == questionMarks) << "the label is drawn as question marks";
 }
 
 }  // namespace

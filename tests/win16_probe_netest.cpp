@@ -21,4 +21,5 @@ TEST(Win16Probe, EveryCallAndCallbackOfTheProbeGivesWhatItExpects) {
     EXPECT_EQ(program.Wait(60000), 0) << "the number of the first check that failed (win16/tests/probe.cpp)";
     // What it wrote through Windows, read from outside.
     EXPECT_EQ(GetPrivateProfileIntA("Probe", "Number", 0, dir.file("PROBE.INI").c_str()), 4660u);
+    EXPECT_EQ(GetPrivateProfileIntA("Probe", "Far", 0, dir.file("PROBE.INI").c_str()), 31415u);
 }

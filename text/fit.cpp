@@ -3,6 +3,7 @@
 // that was moved keeps at least 8 pixels on the monitor it is on or nearest to.
 #include <cmath>
 
+#include "note/note_window.h"
 #include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "store/note_record.h"
@@ -150,7 +151,9 @@ void FitNoteWindow(HWND hWnd, int mode) {
     if (mode & FIT_ONSCREEN) changed = KeepOnScreen(r, ScreenOfNote(r)) || changed;
     // The record is unlocked here: SetWindowPos sends WM_SIZE and WM_MOVE,
     // whose handlers fit the window again, nested, until it stops changing.
-    if (changed && !EqualRect(&r, &r0))
-        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (!changed || EqualRect(&r, &r0)) return;
+    SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    // A size the fit gave is the one the note is saved at; a move that only
+    // keeps it on the screen is not.
+    if (r.right - r.left != r0.right - r0.left || r.bottom - r.top != r0.bottom - r0.top) StoreNoteSize(hWnd);
 }

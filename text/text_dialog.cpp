@@ -15,7 +15,9 @@
 #include <string>
 
 #include "shell/app.h"
+#include "shell/build_config.h"
 #include "shell/scoped.h"
+#include "shell/ui_text.h"
 #include "store/note_record.h"
 #include "text/text_layout.h"
 
@@ -73,6 +75,7 @@ void RecordLayout(HWND hDlg) {
 }
 
 BOOL OnInitDialog(HWND hDlg) {
+    ui::ShowDialogTexts(hDlg, ui::kTextInputDialog);
     HWND edit = GetDlgItem(hDlg, IDC_TEXT);
     // Enter then starts a new line instead of pressing OK.
     SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_WANTRETURN);
@@ -148,6 +151,37 @@ void OnOk(HWND hDlg) {
     EndDialog(hDlg, 1);
 }
 
+// A note without a font of its own is painted in its context's default
+// font, and the font dialog starts there: left to itself it would offer its
+// first face, a vertical one where the fonts have those, at its smallest
+// size. The size is the note's own, or the 10 points that OK gives a note
+// without one.
+HGDIOBJ CurrentFont(HDC dc) {
+    if constexpr (build::kWin16Platform) {
+        // Windows 3.1 has no GetCurrentObject: the font that a selection
+        // replaces is the current one.
+        HGDIOBJ current = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        if (current) SelectObject(dc, current);
+        return current;
+    } else {
+        return GetCurrentObject(dc, OBJ_FONT);
+    }
+}
+
+void StartAtPaintedFont(HWND hWndNote, LOGFONTA& font) {
+    WindowDC dc(hWndNote);
+    if (!dc) return;
+    LOGFONTA painted{};
+    if (!GetObjectA(CurrentFont(dc.get()), sizeof painted, &painted)) return;
+    // The face the system draws it in, which the font dialog lists: the
+    // default font's own name ("System") may be none of the faces there.
+    if (!GetTextFaceA(dc.get(), sizeof painted.lfFaceName, painted.lfFaceName) || !painted.lfFaceName[0]) return;
+    const LONG height = font.lfHeight;
+    font = painted;
+    font.lfHeight = height ? height : MulDiv(-10, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+    font.lfWidth = 0;
+}
+
 // The font dialog works on copies; a confirmed choice goes to the note at
 // once, and cancelling the text dialog afterwards does not take it back.
 BOOL OnFont(HWND hDlg) {
@@ -160,10 +194,13 @@ BOOL OnFont(HWND hDlg) {
         font = ToLogFont(rec->lfFont);
         cf.rgbColors = rec->crText;
     }
+    if (!font.lfFaceName[0]) StartAtPaintedFont(hWndNote, font);
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = hDlg;
     cf.lpLogFont = &font;
-    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_LIMITSIZE;
+    // Vertical faces (named with "@") turn a note's text on its side; Windows
+    // 3.1's font dialog has no such flag.
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_LIMITSIZE | (build::kWin16 ? 0 : CF_NOVERTFONTS);
     cf.nSizeMin = 1;
     cf.nSizeMax = 72;
     const BOOL chosen = ChooseFontA(&cf);
@@ -211,7 +248,7 @@ void EditNoteText(HWND hWndNote) {
     const bool wasTopmost = (GetWindowLongA(hWndNote, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     SetWindowPos(hWndNote, HWND_NOTOPMOST, 0, 0, 0, 0, kShowKeepPlace);
 
-    DialogBoxParamA(hInst, "TEXTINPUT", hWndNote, TextInput, 0);
+    ui::RunDialog(ui::kTextInputDialog, hWndNote, TextInput);
 
     // The program may have ended while the dialog was open.
     if (!IsWindow(hWndNote)) return;

@@ -81,6 +81,39 @@ int MultiByteToWideChar(UINT, DWORD, LPCSTR, int, LPWSTR, int);
 DWORD GetLongPathNameW(LPCWSTR, LPWSTR, DWORD);
 DWORD CharUpperBuffW(LPWSTR, DWORD);
 HANDLE CreateMutexA(void*, BOOL, LPCSTR);
+// A second start's request to the running copy, and the profile's reading of
+// its dialog templates (the 16-bit program's templates hold code page 932).
+#define WM_COPYDATA 0x004A
+#define SMTO_ABORTIFHUNG 0x0002
+#define GW_HWNDNEXT 2
+#define GW_CHILD 5
+#define DS_SETFONT 0x40L
+#define RT_DIALOG MAKEINTRESOURCE(5)
+DECLARE_HANDLE(HRSRC);
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    void* lpData;
+};
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
+int GetClassNameA(HWND, LPSTR, int);
+int lstrcmpA(LPCSTR, LPCSTR);
+BOOL EnumWindows(WNDENUMPROC, LPARAM);
+BOOL EnumThreadWindows(DWORD, WNDENUMPROC, LPARAM);
+DWORD GetWindowThreadProcessId(HWND, DWORD*);
+DWORD GetCurrentThreadId(void);
+BOOL AllowSetForegroundWindow(DWORD);
+BOOL SetForegroundWindow(HWND);
+LRESULT SendMessageTimeoutA(HWND, UINT, WPARAM, LPARAM, UINT, UINT, DWORD_PTR*);
+HRSRC FindResourceA(HINSTANCE, LPCSTR, LPCSTR);
+HGLOBAL LoadResource(HINSTANCE, HRSRC);
+void* LockResource(HGLOBAL);
+DWORD SizeofResource(HINSTANCE, HRSRC);
+HWND GetWindow(HWND, UINT);
+INT_PTR DialogBoxParamW(HINSTANCE, LPCWSTR, HWND, DLGPROC, LPARAM);
+#define OBJ_FONT 6
+HGDIOBJ GetCurrentObject(HDC, UINT);
+#define CF_NOVERTFONTS 0x01000000L
 // The wide calls of the 32-bit program's paths and settings.
 #define CP_UTF8 65001
 int WideCharToMultiByte(UINT, DWORD, LPCWSTR, int, LPSTR, int, LPCSTR, BOOL*);

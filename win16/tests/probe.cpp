@@ -85,7 +85,7 @@ void CheckProfile(const std::string& folder) {
     Check(12, GetPrivateProfileIntA("Probe", "Missing", 65535, ini.c_str()) == 65535);
 }
 
-void CheckGlobalBlock() {
+void CheckGlobalBlock(const std::string& folder) {
     // A block over 64 KB, locked as a plain pointer and filled through it;
     // then handed back to Windows as a pointer (a profile string inside it).
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 100000);
@@ -102,9 +102,12 @@ void CheckGlobalBlock() {
         DWORD sum = 0;
         for (DWORD i = 0; i < 100000; ++i) sum += bytes[i];
         Check(24, sum == 12749008);
-        // A string past the first 64 KB of the block, measured by Windows.
-        std::strcpy(reinterpret_cast<char*>(bytes + 70000), "Tavimel");
-        Check(25, IsDBCSLeadByte(0x41) == 0);
+        // A string past the first 64 KB of the block, read by Windows through
+        // the block's second selector.
+        std::strcpy(reinterpret_cast<char*>(bytes + 70000), "31415");
+        const std::string ini = folder + "PROBE.INI";
+        Check(25, WritePrivateProfileStringA("Probe", "Far", reinterpret_cast<char*>(bytes + 70000), ini.c_str()) &&
+                      GetPrivateProfileIntA("Probe", "Far", 0, ini.c_str()) == 31415);
         GlobalUnlock(h);
     }
     Check(26, GlobalFree(h) == nullptr);
@@ -179,7 +182,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     folder.erase(folder.find_last_of('\\') + 1);
     CheckArithmetic();
     CheckProfile(folder);
-    CheckGlobalBlock();
+    CheckGlobalBlock(folder);
     CheckWindow(hInstance);
     CheckLibrary();
     return failed;
