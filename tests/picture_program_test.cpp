@@ -188,27 +188,32 @@ TEST(LoadBmpHeldFile, ShowsTheReadersMessage) {
     EXPECT_TRUE(SameRect(WindowRectOf(note), kNotePlace)) << RectText(WindowRectOf(note));
 }
 
-// 40,000 pixels wide. Windows 3.1 gives a bitmap's size in 16-bit integers,
-// so the 16-bit program cannot hold this picture and takes it as it takes a
-// picture that no bitmap can be made of: no picture, no message. The 32-bit
-// program shows it in the widest window there is.
-TEST(LoadBmpWiderThan16Bits, IsHeldOnlyBy32BitWindows) {
+// 32767 pixels is the widest picture Windows 3.1 holds: it gives a bitmap's
+// size in 16-bit integers. The 16-bit program takes a wider one as it takes
+// a picture that no bitmap can be made of: no picture, no message. The
+// 32-bit program shows it in the widest window there is.
+class LoadBmpAtThe16BitLimit : public ::testing::TestWithParam<int> {};
+
+TEST_P(LoadBmpAtThe16BitLimit, IsHeldBy16BitWindowsUpTo32767Pixels) {
+    const int width = GetParam();
     RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, ""));
     const std::string path = program.file("wide.bmp");
-    ASSERT_TRUE(WriteFileBytes(path, PaletteBmp(40000, 2, 1, {RGB(10, 20, 30), RGB(250, 240, 230)}, Index1)));
+    ASSERT_TRUE(WriteFileBytes(path, PaletteBmp(width, 2, 1, {RGB(10, 20, 30), RGB(250, 240, 230)}, Index1)));
     HWND note = program.NoteAt(kNotePlace);
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(program.LoadBmp(note, path));
     WaitUntilIdle(note);
     EXPECT_FALSE(program.BoxOpen());
     const std::vector<SavedNote> saved = program.End();
-    if (build::kWin16) {
+    if (build::kWin16 && width > 32767) {
         EXPECT_TRUE(saved.empty()) << "the note did not stay empty";
     } else {
         ASSERT_EQ(saved.size(), 1u);
-        EXPECT_TRUE(saved[0].content == Dib24(40000, 2, TwoColours)) << saved[0].content.size() << " bytes saved";
+        EXPECT_TRUE(saved[0].content == Dib24(width, 2, TwoColours)) << saved[0].content.size() << " bytes saved";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, LoadBmpAtThe16BitLimit, ::testing::Values(32767, 32768, 40000));
 
 // The same picture stored in a data file by the 32-bit program: the 16-bit
 // program reads the notes it can, says that one could not be read and keeps
