@@ -117,6 +117,10 @@ TEST(CopyAndPasteText, CarryTheWholeTextBlock) {
     HWND target = program.NoteAt(kSecondPlace);
     ASSERT_TRUE(source && target);
     ASSERT_TRUE(MarkClipboard());
+    // An empty note's copy leaves the clipboard as it was.
+    ASSERT_TRUE(program.Command(target, IDM_COPY));
+    WaitUntilIdle(target);
+    EXPECT_EQ(ClipboardBytes(CF_TEXT), "marker\0"s);
     ASSERT_TRUE(program.Command(source, IDM_COPY));
     std::string copied;
     ASSERT_TRUE(PumpUntil([&] { return (copied = ClipboardBytes(CF_TEXT)).c_str() != "marker"s; }, 10000));
@@ -139,13 +143,20 @@ TEST(CopyAndPasteText, CarryTheWholeTextBlock) {
     EXPECT_EQ(saved[1].header.lfHeight, MulDiv(-10, GetDeviceCaps(screen.get(), LOGPIXELSY), 72));
 }
 
-// Another program's clipboard: with a picture beside the text, the picture
-// wins; a text alone becomes the note's text.
+// Another program's clipboard: what is neither picture nor text is not
+// taken; with a picture beside the text, the picture wins; a text alone
+// becomes the note's text.
 TEST(PasteFromAnotherProgram, TakesThePictureFirstThenTheText) {
     RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, "") + StoredNote(NOTE_EMPTY, kSecondPlace, ""));
     HWND first = program.NoteAt(kNotePlace);
     HWND second = program.NoteAt(kSecondPlace);
     ASSERT_TRUE(first && second);
+    // Neither a picture nor a text: the note stays empty.
+    ASSERT_TRUE(FillClipboard({{RegisterClipboardFormatA("Tavimel test format"), BlockOf("other")}}));
+    ASSERT_TRUE(program.Command(first, IDM_PASTE));
+    WaitUntilIdle(first);
+    EXPECT_TRUE(SameRect(WindowRectOf(first), kNotePlace)) << RectText(WindowRectOf(first));
+
     ASSERT_TRUE(FillClipboard({{CF_TEXT, BlockOf("text beside a picture\0"s)}, {CF_BITMAP, MakeScreenBitmap(30, 20, Bands)}}));
     ASSERT_TRUE(program.Command(first, IDM_PASTE));
     EXPECT_TRUE(PumpUntil([&] { return HasSize(first, 36, 26); }, 10000));

@@ -18,6 +18,7 @@
 using namespace testing_support;
 using namespace bmp_fixtures;
 using namespace program_commands;
+using namespace std::string_literals;
 
 namespace {
 
@@ -229,6 +230,44 @@ TEST(StoredPictureWiderThan16Bits, IsKeptInTheBackupBy16BitWindows) {
     } else {
         EXPECT_TRUE(program.End().size() == 1 && ReadFileBytes(program.file(kDataFileName)) == data);
     }
+}
+
+// The dialog has no owner and offers "DIB Bitmaps"; a name typed without
+// its extension gets "BMP". The dialog of the explorer's look takes such a
+// name only when a file of that very name lies beside the picture.
+TEST(LoadBmpDialog, HasNoOwnerAndAddsTheExtension) {
+    RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, ""));
+    const std::string path = program.file("noext.bmp");
+    ASSERT_TRUE(WriteFileBytes(path, Bmp24(12, 5, Bands)));
+    const std::string typed = path.substr(0, path.size() - 4);
+    HWND note = program.NoteAt(kNotePlace);
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(program.Command(note, IDM_LOADBMP));
+    HWND dlg = program.WaitForDialog(kFileTypeCombo);
+    ASSERT_NE(dlg, nullptr) << "no open-file dialog";
+    EXPECT_EQ(GetWindow(dlg, GW_OWNER), nullptr);
+    if (!GetDlgItem(dlg, kOldFileNameEdit)) ASSERT_TRUE(WriteFileBytes(typed, "not a picture, and no extension"));
+    char type[64] = "";
+    SendMessageA(GetDlgItem(dlg, kFileTypeCombo), WM_GETTEXT, sizeof type, reinterpret_cast<LPARAM>(type));
+    EXPECT_EQ(std::string(type).substr(0, 11), "DIB Bitmaps");
+    SendMessageA(FileNameEdit(dlg), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([&] { return HasSize(note, 18, 11); }, 10000)) << typed << " was not read";
+    if (IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The program ends while the dialog is open: it saves, and the dialog
+// gives nothing to a note that is gone.
+TEST(LoadBmpDialog, ProgramThatEndsWhileItIsOpenSaves) {
+    const std::string text = "残る付箋\0"s;
+    RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, "") + StoredNote(NOTE_TEXT, {400, 300, 528, 332}, text));
+    HWND note = program.NoteAt(kNotePlace);
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(program.Command(note, IDM_LOADBMP));
+    ASSERT_NE(program.WaitForDialog(kFileTypeCombo), nullptr) << "no open-file dialog";
+    const std::vector<SavedNote> saved = program.End();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].content, text);
 }
 
 }  // namespace

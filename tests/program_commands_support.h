@@ -30,6 +30,7 @@ inline const char kNoAutoSave[] = "[Config]\r\nAutoSave=0\r\nSaveTime=300\r\nWai
 
 inline constexpr int kOldFileNameEdit = 0x480;  // edt1, in the dialog of Windows 3.1's look
 inline constexpr int kFileNameCombo = 0x47c;    // cmb13, in the explorer's look
+inline constexpr int kFileTypeCombo = 0x470;    // cmb1, in both
 
 inline std::string StoredNote(int kind, const RECT& rc, const std::string& content) {
     NoteFileHeader h{};
