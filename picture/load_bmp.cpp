@@ -22,8 +22,8 @@ static_assert(kBmpOpenFlags == 0x1804);
 // NUL-separated strings at its first use.
 char szBmpFilter[] = "DIB Bitmaps|*.bmp||";
 char szBmpPath[256];
-constexpr char kBmpDefaultExtension[] = "BMP";
 char szBmpTitle[256];
+constexpr char kBmpDefaultExtension[] = "BMP";
 
 HCURSOR hCursorBeforeWait = nullptr;
 

@@ -102,12 +102,15 @@ void PrintTo(const PictureCase& pc, std::ostream* os) { *os << pc.name; }
 class LoadBmpFromTheMenu : public ::testing::TestWithParam<PictureCase> {};
 
 // The picture fills the empty note in place, sized to it with its frame,
-// is painted, and the data file keeps it as the 24-bit PackedDib of its
-// pixels.
+// is painted, and the data file next to the program keeps it as the 24-bit
+// PackedDib of its pixels.
 TEST_P(LoadBmpFromTheMenu, FillsAnEmptyNoteAndIsSavedPixelForPixel) {
     const PictureCase& pc = GetParam();
+    // In a folder of its own: the dialog makes it the program's current
+    // folder, and the notes are still saved next to the program.
+    TempDir pictures;
     RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, ""));
-    const std::string path = program.file("picture.bmp");
+    const std::string path = pictures.file("picture.bmp");
     ASSERT_TRUE(WriteFileBytes(path, pc.file()));
     HWND note = program.NoteAt(kNotePlace);
     ASSERT_NE(note, nullptr);
