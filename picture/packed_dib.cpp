@@ -256,6 +256,12 @@ HBITMAP DuplicateBitmap(HBITMAP hBitmap) {
     if (!hBitmap) return nullptr;
     BITMAP bm{};
     if (!GetObjectA(hBitmap, sizeof bm, &bm)) return nullptr;
+    // A bitmap wider or taller than the 16-bit program holds (another
+    // program's) has no copy there; Windows 3.1 gives its size in 16 bits,
+    // as one of no pixels or fewer.
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0 || Magnitude(bm.bmWidth) > kLargestBitmapSide ||
+        Magnitude(bm.bmHeight) > kLargestBitmapSide)
+        return nullptr;
     MemoryDC source(nullptr);
     MemoryDC target(nullptr);
     // Only a whole copy is a copy: a bitmap of the right size whose pixels

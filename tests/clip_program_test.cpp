@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/app.h"
+#include "shell/build_config.h"
 #include "tests/bmp_fixtures.h"
 #include "tests/clip_support.h"
 #include "tests/program_commands_support.h"
@@ -211,6 +212,25 @@ TEST_F(XClipboardAndTheProgram, TextAndPictureFromXArePasted) {
     EXPECT_EQ(saved[0].content.c_str(), "Xからの付箋\r\n二行目"s);
     EXPECT_EQ(saved[1].header.nKind, NOTE_BITMAP);
     EXPECT_TRUE(saved[1].content == Dib24(37, 23, Bands));
+}
+
+// Another program's bitmap 40,000 pixels wide: Windows 3.1 gives its size
+// in 16-bit integers, so the 16-bit program cannot hold it and leaves the
+// note empty; the 32-bit program takes it whole.
+TEST(PasteBitmapWiderThan16Bits, IsHeldOnlyBy32BitWindows) {
+    RunningProgram program(StoredNote(NOTE_EMPTY, kNotePlace, ""));
+    HWND note = program.NoteAt(kNotePlace);
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(FillClipboard({{CF_BITMAP, MakeScreenBitmap(40000, 2, Bands)}}));
+    ASSERT_TRUE(program.Command(note, IDM_PASTE));
+    WaitUntilIdle(note);
+    const std::vector<SavedNote> saved = program.End();
+    if (build::kWin16) {
+        EXPECT_TRUE(saved.empty()) << "the note did not stay empty";
+    } else {
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(saved[0].content == Dib24(40000, 2, Bands)) << saved[0].content.size() << " bytes saved";
+    }
 }
 
 }  // namespace
