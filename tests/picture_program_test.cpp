@@ -249,7 +249,9 @@ TEST(LoadBmpDialog, HasNoOwnerAndAddsTheExtension) {
     HWND dlg = program.WaitForDialog(kFileTypeCombo);
     ASSERT_NE(dlg, nullptr) << "no open-file dialog";
     EXPECT_EQ(GetWindow(dlg, GW_OWNER), nullptr);
-    if (!GetDlgItem(dlg, kOldFileNameEdit)) ASSERT_TRUE(WriteFileBytes(typed, "not a picture, and no extension"));
+    if (!GetDlgItem(dlg, kOldFileNameEdit)) {
+        ASSERT_TRUE(WriteFileBytes(typed, "not a picture, and no extension"));
+    }
     char type[64] = "";
     SendMessageA(GetDlgItem(dlg, kFileTypeCombo), WM_GETTEXT, sizeof type, reinterpret_cast<LPARAM>(type));
     EXPECT_EQ(std::string(type).substr(0, 11), "DIB Bitmaps");
