@@ -49,7 +49,7 @@ Made MakeNotes(const std::string& program) {
     EXPECT_TRUE(maker.LoadBmp(picture, bmp));
     EXPECT_TRUE(PumpUntil([&] { return HasSize(picture, kPictureWidth + 6, kPictureHeight + 6); }, 10000));
     ExpectPaintedPicture(picture, kPictureWidth, kPictureHeight, Bands);
-    made.picture = WindowPixels(picture);
+    made.picture = PaintedPixels(picture);
 
     EXPECT_TRUE(maker.Command(other, IDM_NEW));
     HWND note = nullptr;
@@ -88,7 +88,7 @@ Made MakeNotes(const std::string& program) {
     // The new background, inside the frame and below the text's lines.
     EXPECT_TRUE(PumpUntil([&] { return PixelAt(note, client.right - 5, client.bottom - 5) == RGB(10, 200, 30); }))
         << "the note was not painted in its new colour";
-    made.text = WindowPixels(note);
+    made.text = PaintedPixels(note);
 
     const RECT home = WindowRectOf(note);
     EXPECT_TRUE(maker.Command(note, IDM_PARK));
@@ -133,15 +133,14 @@ Read ReadNotes(const std::string& program, const std::string& data) {
             return note != nullptr;
         })) << "no note at " << rc.left << "," << rc.top;
         if (!note) continue;
-        // The picture note is shown in the size stored, which its picture
-        // did not change.
         if (n.header.nKind == NOTE_BITMAP) {
-            read.picture = WindowPixels(note);
+            ExpectPaintedPicture(note, kPictureWidth, kPictureHeight, Bands);
+            read.picture = PaintedPixels(note);
         } else {
             RECT client{};
             GetClientRect(note, &client);
             EXPECT_TRUE(PumpUntil([&] { return PixelAt(note, client.right - 5, client.bottom - 5) == RGB(10, 200, 30); }));
-            read.text = WindowPixels(note);
+            read.text = PaintedPixels(note);
         }
     }
     reader.End();

@@ -272,4 +272,18 @@ inline BitmapPixels WindowPixels(HWND hWnd) {
     return ReadBitmapPixels(copy.get());
 }
 
+// A window's pixels once the program has painted it: it is made to paint
+// what it still has to, and read until two readings agree.
+inline BitmapPixels PaintedPixels(HWND hWnd) {
+    UpdateWindow(hWnd);
+    BitmapPixels last = WindowPixels(hWnd);
+    PumpUntil([&] {
+        BitmapPixels now = WindowPixels(hWnd);
+        const bool same = now == last;
+        last = std::move(now);
+        return same;
+    });
+    return last;
+}
+
 }  // namespace program_commands
