@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "note/note_window.h"
+#include "shell/build_config.h"
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
 #include "store/note_record.h"
@@ -39,6 +40,11 @@ constexpr std::uint64_t Magnitude(LONG v) {
                  : static_cast<std::uint64_t>(v);
 }
 
+// Windows 3.1 describes a bitmap by 16-bit integers (its BITMAP record, the
+// window that shows it): a picture wider or taller than that is one it
+// cannot hold, and it would come back from the bitmap with another size.
+constexpr std::uint64_t kLargestBitmapSide = build::kWin16 ? 0x7FFF : UINT64_MAX;
+
 constexpr bool IsDibBitCount(WORD bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -60,6 +66,7 @@ const BYTE* CheckedPixels(const BYTE* block, SIZE_T size, SafeBitmapInfo& info) 
     const BITMAPINFOHEADER& h = info.header;
     if (h.biSize < kInfoHeaderSize || h.biWidth <= 0 || h.biHeight == 0 || !IsDibBitCount(h.biBitCount))
         return nullptr;
+    if (Magnitude(h.biWidth) > kLargestBitmapSide || Magnitude(h.biHeight) > kLargestBitmapSide) return nullptr;
     const DWORD headerSize = h.biSize;  // the system is told 40 below
     const std::uint64_t entries = ColorTableEntries(h);
     const std::uint64_t pixelsAt = PackedDibPixelOffset(h);
@@ -249,6 +256,12 @@ HBITMAP DuplicateBitmap(HBITMAP hBitmap) {
     if (!hBitmap) return nullptr;
     BITMAP bm{};
     if (!GetObjectA(hBitmap, sizeof bm, &bm)) return nullptr;
+    // A bitmap wider or taller than the 16-bit program holds (another
+    // program's) has no copy there; Windows 3.1 gives its size in 16 bits,
+    // as one of no pixels or fewer.
+    if (bm.bmWidth <= 0 || bm.bmHeight <= 0 || Magnitude(bm.bmWidth) > kLargestBitmapSide ||
+        Magnitude(bm.bmHeight) > kLargestBitmapSide)
+        return nullptr;
     MemoryDC source(nullptr);
     MemoryDC target(nullptr);
     // Only a whole copy is a copy: a bitmap of the right size whose pixels

@@ -2,6 +2,7 @@
 // side, for the clipboard tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -132,5 +133,75 @@ private:
     HWND window_ = nullptr;
     int count_ = 0;
 };
+
+// The two sides meet in Wine's clipboard manager, a thread of Wine's desktop
+// process. When the Windows clipboard changes, it takes the X selection
+// (from whoever has it, whenever it gets to it); when an X client takes the
+// selection, the manager opens the Windows clipboard and brings the new
+// formats over, and drops them for good when the clipboard is open elsewhere
+// at that moment. So the clipboard goes from one side to the other only once
+// the manager has done what the last change asked of it, and no test opens
+// the clipboard while the manager may be bringing something over.
+class XClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(TakeSelectionForWindows()); }
+    void TearDown() override {
+        // An xclip that offered exits when it loses the selection.
+        if (!TakeSelectionForWindows() && testing_support::FileExists(dir_.file("xclip.pid")))
+            testing_support::RunShell(dir_, "kill $(cat '" + testing_support::UnixPath(dir_.file("xclip.pid")) + "') 2>/dev/null");
+    }
+
+    // Puts a text of its own on the Windows clipboard and waits until X reads
+    // it: then the manager holds the X selection for that change and has
+    // nothing of this test's left to do.
+    ::testing::AssertionResult TakeSelectionForWindows() {
+        static int counter = 0;
+        const std::string marker = "marker " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        if (!FillClipboard({{CF_TEXT, BlockOf(marker + '\0')}}))
+            return ::testing::AssertionFailure() << "the clipboard could not be filled";
+        const std::string seen = testing_support::UnixPath(dir_.file("seen.txt"));
+        if (testing_support::RunShell(dir_, "for i in $(seq 300); do\n"
+                           "  xclip -selection clipboard -o > '" + seen + "' 2>&1\n"
+                           "  [ \"$(cat '" + seen + "')\" = '" + marker + "' ] && exit 0\n"
+                           "  sleep 0.05\n"
+                           "done\n"
+                           "xclip -selection clipboard -o -t TARGETS >> '" + seen + "' 2>&1\n"
+                           "exit 1"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "X never read \"" << marker << "\" from the Windows clipboard; it read \""
+                                             << testing_support::ReadFileBytes(dir_.file("seen.txt")) << "\"";
+    }
+
+    // xclip offers the file's bytes as the clipboard selection until the
+    // selection is taken from it (at most 60 s); returns once the manager has
+    // brought the offer over to the Windows clipboard.
+    bool OfferFromX(const std::string& file, const char* target) {
+        ClipboardChanges changes;
+        const std::string cmd = "timeout 60 xclip -quiet -selection clipboard -t " + std::string(target) + " -i '" +
+                                testing_support::UnixPath(file) + "' >/dev/null 2>&1 &\necho $! > '" + testing_support::UnixPath(dir_.file("xclip.pid")) +
+                                "'";
+        if (!testing_support::RunShell(dir_, cmd)) return false;
+        if (!testing_support::PumpUntil([&] { return changes.count() > 0; }, 30000)) return false;
+        // The manager, which held the selection, brings the offer over twice
+        // in a row (for the selection it lost and for its new owner); a message
+        // sent to it is answered after both.
+        DWORD_PTR answer = 0;
+        if (HWND manager = GetClipboardOwner())
+            SendMessageTimeoutA(manager, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer);
+        return true;
+    }
+    testing_support::TempDir dir_;
+};
+
+inline std::string Utf8FromCodePage932(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    std::string utf8(4 * text.size() + 4, '\0');
+    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                      nullptr);
+    utf8.resize(m > 0 ? m : 0);
+    return utf8;
+}
 
 }  // namespace clip_support

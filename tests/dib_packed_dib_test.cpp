@@ -322,7 +322,9 @@ TEST(DibPackedDib, HeaderReportsComputedSizesWithoutChangingTheBlock) {
 
 TEST(DibPackedDib, NothingIsReadPastTheBlock) {
     ProgramFolder folder;
-    const std::size_t size = GuardedBlock::EndingOnAPage(600000);
+    // Over 64 KB, and its rows fewer than 32767, the most a bitmap of the
+    // 16-bit program has.
+    const std::size_t size = GuardedBlock::EndingOnAPage(200000);
     // 32-bit rows of 2 pixels fill the block exactly up to its last byte.
     const LONG fullHeight = static_cast<LONG>((size - 40) / 8);
     BITMAPINFOHEADER exact = Header(2, fullHeight, 32);

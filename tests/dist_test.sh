@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # make dist's zip for Windows users, as a user gets it: made twice (in
 # another time zone the second time) it is the same bytes; its checksum file
-# checks; unpacked, it holds README.txt, Tavimel.exe and Tavimel64.exe in
-# that order and nothing else; the programs are the built ones, 32- and
-# 64-bit, without debug information, and the debug link of each names the
+# checks; unpacked, it holds README.txt, Tavimel.exe, Tavimel16.exe and
+# Tavimel64.exe in that order and nothing else; the programs are the built
+# ones: the Windows 3.1 program an NE file for Windows 3.10, the 32- and the
+# 64-bit one without debug information, and the debug link of each names the
 # debug file kept in the build folder, with its checksum, which still turns
 # an address in the program into a function and a source line.
 #
@@ -42,8 +43,9 @@ check "unzip finds no fault in it" logged /dev/null unzip -tq "$scratch/first/$z
 echo "unpacked"
 unpacked="$scratch/unpacked"
 check "it unpacks" logged /dev/null unzip -q "$scratch/first/$zip" -d "$unpacked"
-check_eq "its entries, in order" "$(unzip -Z1 "$scratch/first/$zip" | tr '\n' ' ')" "README.txt Tavimel.exe Tavimel64.exe "
-check_eq "what is unpacked" "$(cd "$unpacked" && find . | sort | tr '\n' ' ')" ". ./README.txt ./Tavimel.exe ./Tavimel64.exe "
+check_eq "its entries, in order" "$(unzip -Z1 "$scratch/first/$zip" | tr '\n' ' ')" "README.txt Tavimel.exe Tavimel16.exe Tavimel64.exe "
+check_eq "what is unpacked" "$(cd "$unpacked" && find . | sort | tr '\n' ' ')" \
+    ". ./README.txt ./Tavimel.exe ./Tavimel16.exe ./Tavimel64.exe "
 readme=$unpacked/README.txt
 check "README.txt has a byte-order mark" test "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf
 check "README.txt has CR LF line ends only" python3 -c '
@@ -51,9 +53,20 @@ import sys
 data = open(sys.argv[1], "rb").read()
 sys.exit(data.count(b"\n") == 0 or data.count(b"\n") != data.count(b"\r\n"))' "$readme"
 for text in "Tavimel $version" "Tavimel.Dat" "Next to the program" "must be one you can write to" "shell:startup" \
-    "Create shortcuts here"; do
+    "Create shortcuts here" "Windows 3.1" "386" "enhanced mode" "the same Tavimel.Dat"; do
     check "README.txt says \"$text\"" grep -qF "$text" "$readme"
 done
+
+echo "Tavimel16.exe"
+check "it is the built program" cmp -s "$unpacked/Tavimel16.exe" "$build/bin/Tavimel16.exe"
+check_eq "it is an NE file for Windows 3.10, module TAVIMEL16" "$(python3 -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+import ne_dump
+ne = ne_dump.read_ne(open(sys.argv[2], "rb").read())
+h = ne["header"]
+print(h["target_os"], hex(h["windows_version"]), ne["resident_names"][0][0])' "$root/win16" "$unpacked/Tavimel16.exe")" \
+    "2 0x30a TAVIMEL16"
 
 for program in Tavimel.exe:i686:pei-i386 Tavimel64.exe:x86_64:pei-x86-64; do
     IFS=: read -r name arch format <<<"$program"

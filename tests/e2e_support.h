@@ -75,8 +75,8 @@ inline std::string TempRoot() {
 // A copy of the program in a fresh folder, with its two files beside it.
 class ProgramCopy {
 public:
-    ProgramCopy(const std::string& data, const std::string& ini) {
-        const std::string program = testing_support::ProgramUnderTest();
+    ProgramCopy(const std::string& data, const std::string& ini,
+                const std::string& program = testing_support::ProgramUnderTest()) {
         EXPECT_TRUE(CopyFileA(program.c_str(), exe().c_str(), FALSE)) << program;
         if (!data.empty()) {
             EXPECT_TRUE(testing_support::WriteFileBytes(file(kDataFileName), data));
