@@ -221,15 +221,15 @@ INSTANTIATE_TEST_SUITE_P(Widths, LoadBmpAtThe16BitLimit, ::testing::Values(32767
 
 // The same picture stored in a data file by the 32-bit program: the 16-bit
 // program reads the notes it can, says that one could not be read and keeps
-// the file as it was in Tavimel.Bak.
-TEST(StoredPictureWiderThan16Bits, IsKeptInTheBackupBy16BitWindows) {
+// the file as it was under the first kept name, Tavimel.001.
+TEST(StoredPictureWiderThan16Bits, IsKeptAsFoundBy16BitWindows) {
     const RECT place = {kNotePlace.left, kNotePlace.top, kNotePlace.left + 300, kNotePlace.top + 8};
     const std::string data = StoredNote(NOTE_BITMAP, place, Dib24(40000, 2, TwoColours));
     RunningProgram program(data);
     if (build::kWin16) {
         const Box box = program.TakeBox();
-        EXPECT_EQ(box.text, "読めない付箋があったため、元のファイルを同じフォルダのTavimel.Bakに残します");
-        EXPECT_TRUE(ReadFileBytes(program.file(kBackupFileName)) == data);
+        EXPECT_EQ(box.text, "読めない付箋があったため、元のファイルを同じフォルダのTavimel.001に残します");
+        EXPECT_TRUE(ReadFileBytes(program.file("Tavimel.001")) == data);
     } else {
         EXPECT_TRUE(program.End().size() == 1 && ReadFileBytes(program.file(kDataFileName)) == data);
     }

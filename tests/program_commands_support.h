@@ -32,9 +32,11 @@ inline constexpr int kOldFileNameEdit = 0x480;  // edt1, in the dialog of Window
 inline constexpr int kFileNameCombo = 0x47c;    // cmb13, in the explorer's look
 inline constexpr int kFileTypeCombo = 0x470;    // cmb1, in both
 
+// An empty note is never saved, and a record of an unknown kind is damage:
+// a note that is to come back empty is stored as a picture without its bytes.
 inline std::string StoredNote(int kind, const RECT& rc, const std::string& content) {
     NoteFileHeader h{};
-    h.nKind = static_cast<std::int16_t>(kind);
+    h.nKind = static_cast<std::int16_t>(kind == NOTE_EMPTY ? NOTE_BITMAP : kind);
     const std::int16_t r[4] = {static_cast<std::int16_t>(rc.left), static_cast<std::int16_t>(rc.top),
                                static_cast<std::int16_t>(rc.right), static_cast<std::int16_t>(rc.bottom)};
     std::memcpy(h.rcWindow, r, sizeof r);
