@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/app.h"
 #include "store/data_file.h"
+#include "tests/note_menu_choice.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -42,12 +44,6 @@ HWND NoteAt(const ChildProcess& program, LONG x, LONG y) {
     return nullptr;
 }
 
-HWND OpenMenu(const ChildProcess& program) {
-    for (HWND h : program.Windows("#32768"))
-        if (IsWindowVisible(h)) return h;
-    return nullptr;
-}
-
 TEST(NoteMenuExit, SavesEveryNoteAndEndsTheProgram) {
     TempDir dir;
     const std::string exe = dir.file("Tavimel.exe");
@@ -61,23 +57,9 @@ TEST(NoteMenuExit, SavesEveryNoteAndEndsTheProgram) {
     ASSERT_TRUE(program.started());
     HWND note = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (note = NoteAt(program, 100, 200)) && NoteAt(program, 400, 300); }, 10000));
-    Pump(300);
 
     // A real right-button press at client (10, 20) of the first note.
-    MouseMoveTo(110, 220);
-    Pump(50);
-    MouseButton(false, true);
-    HWND menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 5000));
-    MouseMoveTo(900, 700);
-    Pump(50);
-    MouseButton(false, false);
-    Pump(100);
-    ASSERT_TRUE(IsWindowVisible(menu));
-    // Exit is the fourth item below the first, past one separator.
-    for (int i = 0; i < 4; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
-
+    ASSERT_TRUE(note_menu::Choose(program, {110, 220}, IDM_EXIT));
     EXPECT_EQ(program.Wait(10000), 0u);
     // Both notes were written from their records before the windows went,
     // so the file holds them exactly as they were loaded.

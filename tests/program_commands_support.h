@@ -18,6 +18,7 @@
 #include "store/data_file.h"
 #include "tests/bmp_fixtures.h"
 #include "tests/e2e_support.h"
+#include "tests/note_menu_choice.h"
 #include "tests/support/harness.h"
 
 namespace program_commands {
@@ -87,18 +88,6 @@ inline std::string Dib24(int w, int h, const std::function<COLORREF(int, int)>& 
 
 inline COLORREF Bands(int x, int y) { return RGB((x * 5) & 0xFF, (y * 3) & 0xFF, ((x + y) * 7) & 0xFF); }
 
-// How many steps of the Down key take the menu's highlight from nowhere to
-// the item: separators are passed over.
-inline int MenuSteps(UINT id) {
-    int steps = 0;
-    for (const ui::MenuItem& item : ui::kNoteMenuItems) {
-        if (item.id == 0) continue;
-        ++steps;
-        if (item.id == id) return steps;
-    }
-    return 0;
-}
-
 inline HWND VisibleWindowOf(const ChildProcess& program, const char* cls) {
     for (HWND h : program.Windows(cls))
         if (IsWindowVisible(h)) return h;
@@ -115,21 +104,7 @@ inline ::testing::AssertionResult ChooseFromNoteMenu(const ChildProcess& program
     POINT press{rc.left + 8, rc.top + 8};
     if (press.x == lastPress.x && press.y == lastPress.y) press = {rc.left + 16, rc.top + 16};
     lastPress = press;
-    MouseMoveTo(press.x, press.y);
-    Pump(50);
-    MouseButton(false, true);
-    HWND menu = nullptr;
-    const bool opened = PumpUntil([&] { return (menu = VisibleWindowOf(program, "#32768")) != nullptr; }, 5000);
-    // Away from the menu, so that the pointer's hot item never races the keys.
-    MouseMoveTo(1000, 740);
-    Pump(50);
-    MouseButton(false, false);
-    if (!opened) return ::testing::AssertionFailure() << "the note's menu did not open";
-    for (int i = 0; i < MenuSteps(id); ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
-    if (!PumpUntil([&] { return !IsWindowVisible(menu); }, 5000))
-        return ::testing::AssertionFailure() << "the note's menu did not close";
-    return ::testing::AssertionSuccess();
+    return note_menu::Choose(program, press, id);
 }
 
 // The edit that holds the file name in either look of the open-file dialog.

@@ -1,0 +1,139 @@
+// Choosing from a running program's note menu as a user does: a real
+// right-button press on the note opens it, the keyboard moves the selection
+// and Return takes it.
+//
+// The menu is another process's, so its items cannot be read from here, and
+// under Wine its hot-tracking acts on every pointer motion the program is
+// told of: the pointer that opened the menu sits on its top edge, and a
+// motion reported there late (Wine's X driver passes on the motion of every
+// warp) takes the selection away again, so that the keys after it count from
+// nothing. Each step is therefore checked where the user sees it, on the
+// screen: the highlighted band must have come down one item before the next
+// key goes, and the whole choice starts again from Home when it has not.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "shell/scoped.h"
+#include "shell/ui_text.h"
+#include "tests/support/harness.h"
+
+namespace note_menu {
+
+using testing_support::ChildProcess;
+using testing_support::PumpUntil;
+
+// The program's open menu window, or null.
+inline HWND OpenMenu(const ChildProcess& program) {
+    for (HWND h : program.Windows("#32768"))
+        if (IsWindowVisible(h)) return h;
+    return nullptr;
+}
+
+// How many presses of the Down key after Home bring the selection to `id`:
+// the keys stop at every item but the separators, greyed ones included.
+inline int DownsTo(UINT id) {
+    int downs = -1;
+    for (const ui::MenuItem& item : ui::kNoteMenuItems) {
+        if (item.id) ++downs;
+        if (item.id == id) return downs;
+    }
+    return -1;
+}
+
+// The top of the highlighted item as the screen shows the menu, in the
+// menu's own coordinates, or -1 when no item is highlighted. The middle
+// column is read: the check marks are at the left, and the band's first row
+// is above its text.
+inline int HighlightTop(HWND menu) {
+    RECT r{};
+    if (!GetWindowRect(menu, &r)) return -1;
+    const int x = (r.left + r.right) / 2, h = r.bottom - r.top;
+    const COLORREF marks[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENUHILIGHT)};
+    WindowDC screen(nullptr);
+    MemoryDC memory(screen.get());
+    ScopedBitmap column(CreateCompatibleBitmap(screen.get(), 1, h));
+    SelectGuard select(memory.get(), column.get());
+    BitBlt(memory.get(), 0, 0, 1, h, screen.get(), x, r.top, SRCCOPY);
+    for (int y = 0; y < h; ++y) {
+        const COLORREF c = GetPixel(memory.get(), 0, y);
+        for (const COLORREF mark : marks)
+            if (c == mark) return y;
+    }
+    return -1;
+}
+
+// Moves the selection of the open menu to the `downs`-th item below the
+// first, each step seen on the screen; false when a step did not show.
+// The keys are real input, so that they come after the button's release.
+// What was seen goes into `seen`, for the failure's message.
+inline bool SelectItem(HWND menu, int downs, std::string& seen) {
+    testing_support::KeyPress(VK_HOME);
+    int top = -1;
+    const bool first = PumpUntil([&] { return (top = HighlightTop(menu)) >= 0 || !IsWindowVisible(menu); }, 2000) && top >= 0;
+    seen += " Home:" + std::to_string(top);
+    if (!first) return false;
+    for (int i = 0; i < downs; ++i) {
+        const int before = top;
+        testing_support::KeyPress(VK_DOWN);
+        const bool moved = PumpUntil([&] { return (top = HighlightTop(menu)) > before || !IsWindowVisible(menu); }, 2000) && top > before;
+        seen += " Down:" + std::to_string(top);
+        if (!moved) return false;
+    }
+    return HighlightTop(menu) == top;
+}
+
+// One right-button press at `press` and the choice from the menu it opens.
+// False in `chosen` when the menu closed by itself before the choice: the
+// program's windows take the activation that Wine's X focus events give them
+// in their own time, which ends an open menu, and a program just started
+// still has those of its start to come.
+inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT press, UINT id, bool& chosen) {
+    using namespace testing_support;
+    chosen = false;
+    MouseMoveTo(press.x, press.y);
+    MouseButton(false, true);
+    HWND menu = nullptr;
+    const bool opened = PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 10000);
+    RECT r{};
+    if (opened) GetWindowRect(menu, &r);
+    const SIZE screen = ScreenSize();
+    MouseMoveTo(r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
+                r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40);
+    MouseButton(false, false);
+    if (!opened) return ::testing::AssertionFailure() << "the note's menu did not open at " << press.x << "," << press.y;
+    std::string seen;
+    bool selected = !id;
+    for (int attempt = 0; attempt < 3 && !selected && IsWindowVisible(menu); ++attempt)
+        selected = SelectItem(menu, DownsTo(id), seen);
+    if (!IsWindowVisible(menu)) return ::testing::AssertionSuccess();  // closed by itself: not chosen
+    KeyPress(selected ? VK_RETURN : VK_ESCAPE);
+    if (!PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000))
+        return ::testing::AssertionFailure() << "the note's menu did not close";
+    if (!selected)
+        return ::testing::AssertionFailure() << "the menu's selection did not reach item " << id << ", highlight at" << seen;
+    chosen = true;
+    return ::testing::AssertionSuccess();
+}
+
+// Opens the note menu with a real right-button press at screen point
+// `press` (on a note of `program`) and chooses `id` from it, or closes it
+// with Escape when `id` is 0. The button goes up away from the menu, where
+// it chooses nothing. A menu that closed by itself is opened again, 6
+// pixels further right each time, so that two presses never make a double
+// click; for the same reason callers that open the menu again press
+// elsewhere.
+inline ::testing::AssertionResult Choose(const ChildProcess& program, POINT press, UINT id) {
+    if (id && DownsTo(id) < 0) return ::testing::AssertionFailure() << "no item " << id << " in the note menu";
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool chosen = false;
+        const POINT at{press.x + 6 * attempt, press.y};
+        if (auto done = ChooseOnce(program, at, id, chosen); !done || chosen) return done;
+    }
+    return ::testing::AssertionFailure() << "the note's menu closed by itself four times";
+}
+
+}  // namespace note_menu
