@@ -150,9 +150,10 @@ private:
 // A right-click at client point `at` of the note, and the choice (0:
 // none). Two presses in a row at one point are a double click: callers that
 // open the menu again give another point.
-::testing::AssertionResult ChooseOn(const Running& run, HWND note, UINT command, POINT at = {10, 10}) {
+::testing::AssertionResult ChooseOn(const Running& run, HWND note, UINT command, POINT at = {10, 10},
+                                    const std::function<void(HWND)>& whileOpen = {}) {
     ClientToScreen(note, &at);
-    return note_menu::Choose(run.process(), at, command);
+    return note_menu::Choose(run.process(), at, command, whileOpen);
 }
 
 // A window's pixels as they are on the screen, once it has painted itself
@@ -208,6 +209,47 @@ bool Gone(HWND h) { return PumpUntil([&] { return !IsWindow(h) || !IsWindowVisib
 const Stored kText{{300, 200, 428, 240}, NOTE_TEXT, "Tavimel\r\nメモ"};
 
 std::string ThirtyTwoBitProgram() { return BuiltProgram("Tavimel.exe"); }
+
+// The menu as a program shows it over each of the notes: its pixels, read
+// with no item highlighted once two readings agree.
+std::vector<BitmapPixels> MenusOver(const std::vector<Stored>& notes, const std::string& program) {
+    Running run(notes, 30, program);
+    std::vector<BitmapPixels> menus;
+    for (const Stored& n : notes) {
+        HWND note = run.NoteAt(n.rc.left, n.rc.top);
+        EXPECT_TRUE(note);
+        if (!note) break;
+        BitmapPixels seen;
+        EXPECT_TRUE(ChooseOn(run, note, 0, {10, 20}, [&](HWND menu) {
+            PumpUntil([&] { return note_menu::HighlightTop(menu) < 0; });
+            seen = Painted(menu);
+        }));
+        menus.push_back(seen);
+    }
+    run.End();
+    return menus;
+}
+
+// The check marks and graying a right-click sets, and the items' texts, as
+// they show: the same as the 32-bit program's over the same notes, and
+// different for each kind of note.
+TEST(NoteMenuStates, MarksGrayingAndTextsAsThe32BitProgramShowsThem) {
+    if (!FileExists(ThirtyTwoBitProgram())) GTEST_SKIP() << "Tavimel.exe is not built (CONFIGS)";
+    const std::vector<Stored> notes = {
+        {{100, 100, 228, 140}, NOTE_EMPTY, "", true, false},
+        {{300, 100, 428, 140}, NOTE_TEXT, "text", false, true},
+        {{500, 100, 628, 140}, NOTE_BITMAP, SmallPicture(), false, false},
+    };
+    const std::vector<BitmapPixels> here = MenusOver(notes, ProgramUnderTest());
+    const std::vector<BitmapPixels> there = MenusOver(notes, ThirtyTwoBitProgram());
+    ASSERT_EQ(here.size(), notes.size());
+    ASSERT_EQ(there.size(), notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_GT(here[i].data.size(), 0u) << i;
+        EXPECT_TRUE(here[i] == there[i]) << "the menu over note " << i << " shows as the 32-bit program's";
+        EXPECT_FALSE(here[i] == here[(i + 1) % notes.size()]) << "the states of notes " << i << " and the next";
+    }
+}
 
 // The command moves an ordinary note into the topmost band and a topmost
 // one out of it; the state is saved with each note.
@@ -433,6 +475,55 @@ Outcome ExpectSameAsThe32BitProgram(const Stored& note, const std::function<void
     EXPECT_TRUE(here.saved == there.saved) << "the data file is the 32-bit program's, byte for byte; "
                                            << FirstDifference(here.saved, there.saved);
     return here;
+}
+
+// Edit text: the text dialog over the note, Enter a new line in it, the font
+// dialog's size typed into the note's font, OK the text into the note.
+TEST(NoteMenuEditText, TextAndFontAsThe32BitProgramKeepsThem) {
+    if (!FileExists(ThirtyTwoBitProgram())) GTEST_SKIP() << "Tavimel.exe is not built (CONFIGS)";
+    const Stored empty{{300, 200, 460, 260}, NOTE_EMPTY, "", false, false, RGB(255, 255, 160), 0};
+    const Outcome here = ExpectSameAsThe32BitProgram(empty, [](const Running& run, HWND note) {
+        ASSERT_TRUE(ChooseOn(run, note, IDM_EDITTEXT));
+        HWND dialog = run.WaitForWindow("#32770", L"テキスト入力");
+        ASSERT_TRUE(dialog);
+        constexpr int kText = 301, kFont = 302;
+        SetControlText(dialog, kText, L"一行目");
+        // Enter in the edit control (it has the focus) is a new line, not OK.
+        HWND edit = GetDlgItem(dialog, kText);
+        SendMessageW(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+        PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        ASSERT_TRUE(PumpUntil([&] { return ControlText(dialog, kText) == L"一行目\r\n"; }))
+            << "Enter: " << ControlText(dialog, kText).size();
+        SendMessageW(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+        SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"two"));
+        ASSERT_TRUE(IsWindowVisible(dialog));
+
+        Click(dialog, kFont);
+        HWND fonts = nullptr;
+        constexpr int kSizes = 0x472;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (HWND h : run.process().Windows("#32770"))
+                if (h != dialog && IsWindowVisible(h) && GetDlgItem(h, kSizes)) fonts = h;
+            return fonts != nullptr;
+        }, 10000));
+        // 20 points typed into the size box, as a user types them.
+        HWND sizes = GetDlgItem(fonts, kSizes);
+        HWND sizeEdit = FindWindowExW(sizes, nullptr, L"Edit", nullptr);
+        ASSERT_TRUE(sizeEdit);
+        SendMessageW(sizeEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"20"));
+        SendMessageW(fonts, WM_COMMAND, MAKEWPARAM(kSizes, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(sizes));
+        Click(fonts, IDOK);
+        ASSERT_TRUE(Gone(fonts));
+        Click(dialog, IDOK);
+        ASSERT_TRUE(Gone(dialog));
+    });
+    // What both kept: the text, and 20 points at 96 dots to the inch.
+    const auto saved = Headers(here.saved);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].nKind, NOTE_TEXT);
+    EXPECT_EQ(saved[0].lfHeight, -27);
+    const std::string text = "\x88\xea\x8d\x73\x96\xda\r\ntwo";  // 一行目 in code page 932
+    EXPECT_EQ(here.saved.substr(sizeof(NoteFileHeader), text.size() + 1), text + std::string(1, '\0'));
 }
 
 // Auto zoom fits the font to the note and the note to the text: the same

@@ -261,10 +261,11 @@ TEST(ProgramInstances, CopiesInTwoFoldersRunSideBySide) {
 
 namespace {
 
-// A stored empty note, as a new note is saved.
+// A note that comes back empty: a picture without its bytes (an empty note
+// is never saved, and a record of an unknown kind is damage).
 std::string EmptyNoteBytes(const RECT& rc) {
     NoteFileHeader h{};
-    h.nKind = NOTE_EMPTY;
+    h.nKind = NOTE_BITMAP;
     const std::int16_t rect[4] = {static_cast<std::int16_t>(rc.left), static_cast<std::int16_t>(rc.top),
                                   static_cast<std::int16_t>(rc.right), static_cast<std::int16_t>(rc.bottom)};
     std::memcpy(h.rcWindow, rect, sizeof rect);

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/scoped.h"
 #include "shell/ui_text.h"
@@ -86,29 +88,45 @@ inline bool SelectItem(HWND menu, int downs, std::string& seen) {
     return HighlightTop(menu) == top;
 }
 
+// Returns once the program has dealt with the X events sent to it so far:
+// its thread answers a message sent to it before it next reads its X
+// connection, and the second answer comes after that reading.
+inline void DealtWithItsEvents(const ChildProcess& program) {
+    const std::vector<HWND> windows = program.Windows();
+    if (windows.empty()) return;
+    for (int i = 0; i < 2; ++i) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(windows.front(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    }
+}
+
 // One right-button press at `press` and the choice from the menu it opens.
-// False in `chosen` when the menu closed by itself before the choice: the
+// False in `chosen` when the menu did not show or closed by itself before
+// the choice: the
 // program's windows take the activation that Wine's X focus events give them
 // in their own time, which ends an open menu, and a program just started
 // still has those of its start to come.
-inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT press, UINT id, bool& chosen) {
+inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT press, UINT id,
+                                            const std::function<void(HWND)>& whileOpen, bool& chosen) {
     using namespace testing_support;
     chosen = false;
     MouseMoveTo(press.x, press.y);
     MouseButton(false, true);
     HWND menu = nullptr;
-    const bool opened = PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 10000);
+    // A menu that the program's own start ends at once may never be seen.
+    const bool opened = PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 3000);
     RECT r{};
     if (opened) GetWindowRect(menu, &r);
     const SIZE screen = ScreenSize();
     MouseMoveTo(r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
                 r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40);
     MouseButton(false, false);
-    if (!opened) return ::testing::AssertionFailure() << "the note's menu did not open at " << press.x << "," << press.y;
+    if (!opened) return ::testing::AssertionSuccess();  // not chosen
     std::string seen;
     bool selected = !id;
     for (int attempt = 0; attempt < 3 && !selected && IsWindowVisible(menu); ++attempt)
         selected = SelectItem(menu, DownsTo(id), seen);
+    if (whileOpen && IsWindowVisible(menu)) whileOpen(menu);
     if (!IsWindowVisible(menu)) return ::testing::AssertionSuccess();  // closed by itself: not chosen
     KeyPress(selected ? VK_RETURN : VK_ESCAPE);
     if (!PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000))
@@ -121,19 +139,27 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
 
 // Opens the note menu with a real right-button press at screen point
 // `press` (on a note of `program`) and chooses `id` from it, or closes it
-// with Escape when `id` is 0. The button goes up away from the menu, where
-// it chooses nothing. A menu that closed by itself is opened again, 6
-// pixels further right each time, so that two presses never make a double
-// click; for the same reason callers that open the menu again press
+// with Escape when `id` is 0; `whileOpen`, when given, is called with the
+// menu's window before the choice. The button goes up away from the menu,
+// where it chooses nothing. A menu that did not show or closed by itself is
+// opened again at the same point, once a second press there can no longer
+// make a double click; callers that open the menu again at once press
 // elsewhere.
-inline ::testing::AssertionResult Choose(const ChildProcess& program, POINT press, UINT id) {
+inline ::testing::AssertionResult Choose(const ChildProcess& program, POINT press, UINT id,
+                                        const std::function<void(HWND)>& whileOpen = {}) {
     if (id && DownsTo(id) < 0) return ::testing::AssertionFailure() << "no item " << id << " in the note menu";
+    DealtWithItsEvents(program);
+    DWORD pressed = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         bool chosen = false;
-        const POINT at{press.x + 6 * attempt, press.y};
-        if (auto done = ChooseOnce(program, at, id, chosen); !done || chosen) return done;
+        // The press again at the same point: once the time of a double
+        // click has passed, it is a click of its own.
+        if (attempt > 0) PumpUntil([&] { return GetTickCount() - pressed > GetDoubleClickTime(); }, 5000);
+        pressed = GetTickCount();
+        if (auto done = ChooseOnce(program, press, id, whileOpen, chosen); !done || chosen) return done;
     }
-    return ::testing::AssertionFailure() << "the note's menu closed by itself four times";
+    return ::testing::AssertionFailure() << "the note's menu did not open, or closed by itself, four times at "
+                                         << press.x << "," << press.y;
 }
 
 }  // namespace note_menu
