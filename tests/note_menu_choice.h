@@ -110,18 +110,33 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
                                             const std::function<void(HWND)>& whileOpen, bool& chosen) {
     using namespace testing_support;
     chosen = false;
+    // A menu of an earlier press that showed only after it was given up.
+    if (HWND late = OpenMenu(program)) {
+        KeyPress(VK_ESCAPE);
+        PumpUntil([&] { return !IsWindow(late) || !IsWindowVisible(late); }, 10000);
+    }
+    const HWND note = GetAncestor(WindowFromPoint(press), GA_ROOT);
     MouseMoveTo(press.x, press.y);
     MouseButton(false, true);
     HWND menu = nullptr;
     // A menu that the program's own start ends at once may never be seen.
-    const bool opened = PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 3000);
-    RECT r{};
+    const bool opened = PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; }, 10000);
+    // Where no menu is: beyond the menu's corner, or, when none was seen,
+    // well right of the press, past any menu centred on it.
+    RECT r{press.x - 200, press.y - 200, press.x + 160, press.y};
     if (opened) GetWindowRect(menu, &r);
     const SIZE screen = ScreenSize();
     MouseMoveTo(r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
                 r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40);
     MouseButton(false, false);
     if (!opened) return ::testing::AssertionSuccess();  // not chosen
+    // The menu is the one of the note pressed, not of a window that held
+    // the mouse then: another is closed and opened again.
+    if (GetWindow(menu, GW_OWNER) != note) {
+        KeyPress(VK_ESCAPE);
+        PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000);
+        return ::testing::AssertionSuccess();  // not chosen
+    }
     std::string seen;
     bool selected = !id;
     for (int attempt = 0; attempt < 3 && !selected && IsWindowVisible(menu); ++attempt)

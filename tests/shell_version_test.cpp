@@ -104,3 +104,20 @@ TEST(VersionResource, CarriesTheVersionInItsNumbersAndTexts) {
     EXPECT_STREQ(build::kMainCaption, caption);
     EXPECT_EQ(std::string(TAVIMEL_PROGRAM_FILE) == "Tavimel64.exe", sizeof(void*) == 8);
 }
+
+// The Windows 3.1 program carries the same version, and says it is made for
+// 16-bit Windows on MS-DOS: that is what its Properties show.
+TEST(VersionResource, OfThe16BitProgramNamesItsSystem) {
+    const std::string program = BuiltProgram("Tavimel16.exe");
+    if (!FileExists(program)) GTEST_SKIP() << "Tavimel16.exe is not built (CONFIGS)";
+    const VersionInfo info(program);
+    ASSERT_TRUE(info.found()) << program;
+    UINT length = 0;
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(info.Query(L"\\", &length));
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(TAVIMEL_VERSION_MINOR, TAVIMEL_VERSION_MAJOR)));
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_DOS_WINDOWS16));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}

@@ -35,7 +35,7 @@ def main():
     major, minor = number.split(".")
     header = (ROOT / "shell" / "version.h.in").read_text(encoding="utf-8")
     for key, value in {"PROJECT_VERSION_MAJOR": major, "PROJECT_VERSION_MINOR": minor, "PROJECT_VERSION": number,
-                       "TAVIMEL_PROGRAM_NAME": "Tavimel16"}.items():
+                       "TAVIMEL_PROGRAM_NAME": "Tavimel16", "TAVIMEL_FILE_OS": "VOS_DOS_WINDOWS16"}.items():
         header = header.replace(f"@{key}@", value)
     write_if_changed(generated / "tavimel_version.h", header)
     res = ROOT / "resources"
