@@ -266,7 +266,9 @@ TEST(TextInputDialog, FontDialogOnANoteWithoutAFontStartsAtThePaintedFontAtTenPo
     EXPECT_EQ(startFace, painted.lfFaceName);
     EXPECT_EQ(startSize, "10");
     EXPECT_GT(faces, 0);
-    if constexpr (!build::kWin16) EXPECT_TRUE(verticalFaces.empty()) << verticalFaces.front();
+    if constexpr (!build::kWin16) {
+        EXPECT_TRUE(verticalFaces.empty()) << verticalFaces.front();
+    }
     const NoteRecord after = RecordOf(note);
     EXPECT_STREQ(after.lfFont.lfFaceName, painted.lfFaceName);
     EXPECT_EQ(after.lfFont.lfHeight, -MulDiv(10, ScreenDpi(), 72));

@@ -102,8 +102,9 @@ TEST(ProgramInstances, ASecondStartInTheSameFolderReturnsAtOnce) {
         ChildProcess second(exe, TempRoot());
         ASSERT_TRUE(second.started());
         EXPECT_EQ(second.Wait(10000), 0u);
-        if constexpr (!build::kWin16)
+        if constexpr (!build::kWin16) {
             EXPECT_TRUE(PumpUntil([&] { return IsAbove(note, cover); })) << "the note is still behind";
+        }
         DestroyWindow(cover);
     }
     EXPECT_EQ(WaitForSingleObject(first.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));

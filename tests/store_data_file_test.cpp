@@ -285,7 +285,9 @@ TEST(StoreDataFile, DamagedFilesLoadWhatTheyHoldAndNoMore) {
         ReloadedRecords();
         SaveNotes();
         EXPECT_TRUE(ReadFileBytes(backup) == firstSave) << "Tavimel.Bak after the next run's save";
-        if (!c.whole) EXPECT_TRUE(ReadFileBytes(kept) == c.file) << "the kept file changed";
+        if (!c.whole) {
+            EXPECT_TRUE(ReadFileBytes(kept) == c.file) << "the kept file changed";
+        }
         EXPECT_FALSE(FileExists(folder.file("Tavimel.002")));
         EXPECT_EQ(catcher.texts().size(), c.whole ? 0u : 1u);
     }

@@ -123,10 +123,18 @@ TEST(StoreKill, SaveKilledAtRandomMomentsLeavesAWholeFile) {
         const unsigned newest = newKept ? newKept : earlierKept ? earlierKept : data;
         ASSERT_NE(newest, 0u) << "no whole save under any name the start-up takes";
         ASSERT_GT(newest, lastGen) << "an older save came back";
-        if (newKept && earlierKept) ASSERT_GT(newKept, earlierKept);
-        if (earlierKept && data) ASSERT_GT(earlierKept, data);
-        if (newKept && data) ASSERT_GT(newKept, data);
-        if (backup) ASSERT_LE(backup, data ? data : newest) << "Tavimel.Bak is newer than the data file";
+        if (newKept && earlierKept) {
+            ASSERT_GT(newKept, earlierKept);
+        }
+        if (earlierKept && data) {
+            ASSERT_GT(earlierKept, data);
+        }
+        if (newKept && data) {
+            ASSERT_GT(newKept, data);
+        }
+        if (backup) {
+            ASSERT_LE(backup, data ? data : newest) << "Tavimel.Bak is newer than the data file";
+        }
         lastGen = newest;
         if (backup) ++backups;
         if (newKept || earlierKept) ++kept;
