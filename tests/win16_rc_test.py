@@ -219,12 +219,14 @@ def project_version():
 
 
 def write_version_header(folder, program):
-    """The version header as the build makes it, for a program of this name."""
+    """The version header as the 16-bit build makes it, for a program of
+    this name."""
     major, minor = project_version()
     with open(os.path.join(ROOT, "shell", "version.h.in"), encoding="utf-8") as f:
         text = f.read()
     for key, value in (("PROJECT_VERSION_MAJOR", major), ("PROJECT_VERSION_MINOR", minor),
-                       ("PROJECT_VERSION", f"{major}.{minor}"), ("TAVIMEL_PROGRAM_NAME", program)):
+                       ("PROJECT_VERSION", f"{major}.{minor}"), ("TAVIMEL_PROGRAM_NAME", program),
+                       ("TAVIMEL_FILE_OS", "VOS_DOS_WINDOWS16")):
         text = text.replace(f"@{key}@", str(value))
     with open(os.path.join(folder, "tavimel_version.h"), "w", encoding="utf-8") as f:
         f.write(text)
@@ -357,7 +359,7 @@ class ProgramResources(unittest.TestCase):
         major, minor = project_version()
         self.assertEqual(struct.unpack("<13I", fixed), (
             0xFEEF04BD, 0x00010000, major << 16 | minor, 0, major << 16 | minor, 0,
-            0x3F, 0, 0x00040004, 1, 0, 0, 0))
+            0x3F, 0, 0x00010001, 1, 0, 0, 0))  # VOS_DOS_WINDOWS16
         self.assertEqual([c[0] for c in children], ["StringFileInfo", "VarFileInfo"])
         self.assertEqual(children[0][1], b"")
         (table,) = children[0][2]
