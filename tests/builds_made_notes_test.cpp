@@ -148,6 +148,23 @@ Read ReadNotes(const std::string& program, const std::string& data) {
     return read;
 }
 
+// Where two data files part, note by note: each note's place in the files,
+// kind, window and stored bytes, and the first byte that differs.
+std::string Differ(const std::string& a, const std::string& b) {
+    std::string out;
+    for (const std::string* file : {&a, &b}) {
+        out += "[";
+        for (const SavedNote& n : SavedNotes(*file))
+            out += " " + std::to_string(n.header.nKind) + "@" + std::to_string(n.header.rcWindow[0]) + "," +
+                   std::to_string(n.header.rcWindow[1]) + "-" + std::to_string(n.header.rcWindow[2]) + "," +
+                   std::to_string(n.header.rcWindow[3]) + "/" + std::to_string(n.header.cbContent);
+        out += " ] ";
+    }
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return out + "first difference at byte " + std::to_string(at);
+}
+
 // Tavimel.exe beside the program under test (in the lane of the 16-bit
 // program, Tavimel16.exe).
 TEST(MadeNotesAcrossBuilds, AreMadeShownAndSavedAlike) {
@@ -156,7 +173,7 @@ TEST(MadeNotesAcrossBuilds, AreMadeShownAndSavedAlike) {
     ASSERT_FALSE(made.saved.empty());
     ASSERT_GT(made.picture.width, 0);
     ASSERT_GT(made.text.width, 0);
-    EXPECT_TRUE(made.saved == made32.saved) << "the same commands made other notes";
+    EXPECT_TRUE(made.saved == made32.saved) << "the same commands made other notes: " << Differ(made.saved, made32.saved);
     EXPECT_EQ(made.picture, made32.picture) << "the picture was painted otherwise";
     EXPECT_EQ(made.text, made32.text) << "the text note was painted otherwise";
 

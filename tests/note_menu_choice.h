@@ -60,10 +60,14 @@ inline int HighlightTop(HWND menu) {
     ScopedBitmap column(CreateCompatibleBitmap(screen.get(), 1, h));
     SelectGuard select(memory.get(), column.get());
     BitBlt(memory.get(), 0, 0, 1, h, screen.get(), x, r.top, SRCCOPY);
+    // A band, not a pixel: what lay under the menu before it was painted
+    // (a picture) may have the colour here and there.
+    constexpr int kBandRows = 4;
+    int run = 0;
     for (int y = 0; y < h; ++y) {
         const COLORREF c = GetPixel(memory.get(), 0, y);
-        for (const COLORREF mark : marks)
-            if (c == mark) return y;
+        run = (c == marks[0] || c == marks[1]) ? run + 1 : 0;
+        if (run == kBandRows) return y - kBandRows + 1;
     }
     return -1;
 }
@@ -142,6 +146,9 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
     for (int attempt = 0; attempt < 3 && !selected && IsWindowVisible(menu); ++attempt)
         selected = SelectItem(menu, DownsTo(id), seen);
     if (whileOpen && IsWindowVisible(menu)) whileOpen(menu);
+    // What the program has been sent so far is dealt with before the key
+    // that chooses: a menu still open after that has its selection.
+    DealtWithItsEvents(program);
     if (!IsWindowVisible(menu)) return ::testing::AssertionSuccess();  // closed by itself: not chosen
     KeyPress(selected ? VK_RETURN : VK_ESCAPE);
     if (!PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000))
@@ -163,6 +170,13 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
 inline ::testing::AssertionResult Choose(const ChildProcess& program, POINT press, UINT id,
                                         const std::function<void(HWND)>& whileOpen = {}) {
     if (id && DownsTo(id) < 0) return ::testing::AssertionFailure() << "no item " << id << " in the note menu";
+    // The note is made the active window first, as a click on it would:
+    // the press then changes no activation, so no X focus event of its own
+    // comes while the menu is open (under Wine the foreground window's losing
+    // of the X focus cancels its menu).
+    const HWND note = GetAncestor(WindowFromPoint(press), GA_ROOT);
+    SetForegroundWindow(note);
+    PumpUntil([&] { return GetForegroundWindow() == note; });
     DealtWithItsEvents(program);
     DWORD pressed = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {

@@ -94,17 +94,39 @@ inline HWND VisibleWindowOf(const ChildProcess& program, const char* cls) {
     return nullptr;
 }
 
-// The note's menu opened with a real right-button press near the note's
-// top-left corner, and the command chosen from it with the keyboard. A
-// press at the place of the one before lands 8 pixels further in, so that
-// two never make a double click.
+// The note's menu opened with a real right-button press on the note, and
+// the command chosen from it with the keyboard. The press lands near a corner
+// of the note's part on the screen that no other note of the program covers (a new note is made over the one
+// it was made at, and which of two overlapping notes is above can change
+// under Wine while X restacks them). A press at the place of the one before
+// goes to the next place, so that two never make a double click.
 inline ::testing::AssertionResult ChooseFromNoteMenu(const ChildProcess& program, HWND note, UINT id) {
     static POINT lastPress{-1, -1};
-    const RECT rc = WindowRectOf(note);
-    POINT press{rc.left + 8, rc.top + 8};
-    if (press.x == lastPress.x && press.y == lastPress.y) press = {rc.left + 16, rc.top + 16};
-    lastPress = press;
-    return note_menu::Choose(program, press, id);
+    // The part of the note on the screen: a large picture's note reaches past it.
+    const RECT window = WindowRectOf(note);
+    const SIZE screen = ScreenSize();
+    const RECT whole{0, 0, screen.cx, screen.cy};
+    RECT rc{};
+    IntersectRect(&rc, &window, &whole);
+    const POINT corners[] = {{rc.left + 8, rc.top + 8},
+                             {rc.left + 16, rc.top + 16},
+                             {rc.right - 4, rc.bottom - 4},
+                             {rc.right - 4, rc.top + 8},
+                             {rc.left + 8, rc.bottom - 4}};
+    const auto covered = [&](POINT p) {
+        for (HWND other : program.Windows(kNoteClass)) {
+            if (other == note || !IsWindowVisible(other)) continue;
+            const RECT o = WindowRectOf(other);
+            if (PtInRect(&o, p)) return true;
+        }
+        return false;
+    };
+    for (const POINT press : corners) {
+        if (covered(press) || (press.x == lastPress.x && press.y == lastPress.y)) continue;
+        lastPress = press;
+        return note_menu::Choose(program, press, id);
+    }
+    return ::testing::AssertionFailure() << "every corner of the note is covered by another note";
 }
 
 // The edit that holds the file name in either look of the open-file dialog.
