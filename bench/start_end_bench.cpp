@@ -7,10 +7,11 @@
 //   loop has its quit message) beside the floor of its save and the same
 //   plain windows destroyed one by one, none made active, and their owner;
 // - the save of those 1,000 notes beside a plain write and flush of the same
-//   bytes with the same renames and link;
+//   bytes with the same renames and link, in pairs taken one right after the
+//   other, and what the save spends besides its file;
 // - finding a note's record and appending one, with 5 and with 5,000 notes.
-// Each also as one line "NAME / floor RATIO" (the best round of each beside
-// the best of its floor), which a script can read.
+// Each also as one line "NAME / floor RATIO" (the median of the rounds'
+// ratios), which a script can read.
 //
 // The program copies itself into a scratch folder and runs from there, so
 // that its data file lies next to it and nowhere else.
@@ -29,6 +30,7 @@
 #include "shell/scoped.h"
 #include "store/chunked_io.h"
 #include "store/data_file.h"
+#include "store/file_ops.h"
 #include "store/note_record.h"
 
 namespace {
@@ -138,21 +140,25 @@ void PlainRead(const std::string& path, std::string& into, const std::vector<std
 }
 
 // What a save cannot do without: the bytes written in the same pieces and
-// flushed under a temporary name, the old file linked to a second name that
-// becomes the backup, and the new file renamed over the old.
+// flushed under a temporary name, renamed to the name of a whole save, the
+// old file linked to a second name that becomes the backup, and the whole
+// save renamed over the old.
 void PlainReplace(const std::string& path, const std::string& bytes,
                   const std::vector<std::pair<std::size_t, DWORD>>& pieces) {
     const std::string temp = path + ".tmp";
+    const std::string whole = path + ".new";
     const std::string backupTemp = path + ".bkt";
+    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     {
         FileHandle f(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         for (const auto& [offset, size] : pieces) WriteChunked(f.get(), bytes.data() + offset, size);
         FlushFileBuffers(f.get());
     }
+    MoveFileExA(temp.c_str(), whole.c_str(), kReplace);
     DeleteFileA(backupTemp.c_str());
     if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
-        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), kReplace);
+    MoveFileExA(whole.c_str(), path.c_str(), kReplace);
 }
 
 // The floor's windows: the notes' places, sizes, styles and owner, made and
@@ -322,31 +328,35 @@ void MeasureLoad(int count) {
     Summarise("load " + std::to_string(count) + " notes", load, floor);
 }
 
-void MeasureEndAndSave(int count) {
+// The program's main window with `count` stored notes loaded, as at a start.
+bool StartWithNotes(const std::string& file) {
+    WriteWholeFile(PathNextToProgram(kDataFileName), file);
+    if (!CreateMainWindow(hInst)) return false;
+    Pump();
+    return true;
+}
+
+// The end of the message loop after WM_CLOSE, and what the shell leaves.
+void EndProgram() {
+    SendMessageA(hWndMain, WM_CLOSE, 0, 0);
+    RunUntilQuit();
+    if (hNoteMenu) DestroyMenu(hNoteMenu);
+    hNoteMenu = nullptr;
+    hWndMain = nullptr;
+}
+
+void MeasureEnd(int count) {
     const std::vector<Stored> notes = Notes(count);
     const std::string file = FileOf(notes);
-    const std::string dataPath = PathNextToProgram(kDataFileName);
     const std::string plainPath = PathNextToProgram("plain.bin");
     const auto pieces = PiecesOf(notes);
-    Spread end, endFloor, save, saveFloor, destroyFloor, setting;
+    Spread end, endFloor, destroyFloor;
     for (int round = 0; round < kRounds; ++round) {
         // The program's own end: its main window closed with its notes loaded.
         const auto real = [&] {
-            WriteWholeFile(dataPath, file);
-            if (!CreateMainWindow(hInst)) return;
-            Pump();
-            save.add(Timed([] { SaveNotes(); }));
-            end.add(Timed([] {
-                SendMessageA(hWndMain, WM_CLOSE, 0, 0);
-                RunUntilQuit();
-            }));
-            if (hNoteMenu) DestroyMenu(hNoteMenu);
-            hNoteMenu = nullptr;
-            hWndMain = nullptr;
+            if (StartWithNotes(file)) end.add(Timed(EndProgram));
         };
         if (round % 2 == 0) real();
-        // What every save writes besides the notes, which the floor does not.
-        setting.add(Timed([] { WriteAutoSaveSetting(); }));
         const double s = Timed([&] { PlainReplace(plainPath, file, pieces); });
         HWND owner = MakePlainOwner();
         std::vector<HWND> made = MakePlainWindows(notes, owner);
@@ -357,31 +367,66 @@ void MeasureEndAndSave(int count) {
             PostQuitMessage(0);
             RunUntilQuit();
         });
-        saveFloor.add(s);
         destroyFloor.add(d);
         endFloor.add(s + d);
         if (round % 2 == 1) real();
     }
-    std::printf("end and save of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
+    std::printf("end of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
     PrintPair("end", end, "floor: the save's floor + the plain windows", endFloor);
     std::printf("  %-18s %8s      | of the floor, destroying the windows %.1f ms\n", "", "", destroyFloor.best * 1e3);
-    PrintPair("save", save, "floor: plain write + flush, link, renames", saveFloor);
-    std::printf("  %-18s %8s      | of the save, the settings file's AutoSave alone %.1f ms\n", "", "",
-                setting.best * 1e3);
-    WriteWholeFile(dataPath, file);
-    if (CreateMainWindow(hInst)) {
-        Pump();
-        PrintMessagesOf("the end", count, [] {
-            SendMessageA(hWndMain, WM_CLOSE, 0, 0);
-            RunUntilQuit();
-        });
-        if (hNoteMenu) DestroyMenu(hNoteMenu);
-        hNoteMenu = nullptr;
-        hWndMain = nullptr;
-    }
+    if (StartWithNotes(file)) PrintMessagesOf("the end", count, EndProgram);
     Summarise("end " + std::to_string(count) + " notes", end, endFloor);
-    Summarise("save " + std::to_string(count) + " notes", save, saveFloor);
-    for (const char* name : {"", ".bak", ".tmp", ".bkt"}) DeleteFileA((plainPath + name).c_str());
+    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt"}) DeleteFileA((plainPath + name).c_str());
+}
+
+// Best of `runs` calls of `run`, per call.
+double BestPerCall(int runs, const std::function<void()>& run) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) best = std::min(best, Timed(run));
+    return best;
+}
+
+// The save of `count` loaded notes beside its floor, in pairs taken right
+// after each other (the order turning each pair), so that what the disk's
+// flush costs at one moment falls on both; and what the save does besides
+// writing its file, each part alone.
+void MeasureSave(int count) {
+    constexpr int kPairs = 15;
+    const std::vector<Stored> notes = Notes(count);
+    const std::string file = FileOf(notes);
+    const std::string plainPath = PathNextToProgram("plain.bin");
+    const auto pieces = PiecesOf(notes);
+    if (!StartWithNotes(file)) return;
+    Spread save, floor;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const auto real = [&] { save.add(Timed([] { SaveNotes(); })); };
+        if (pair % 2 == 0) real();
+        floor.add(Timed([&] { PlainReplace(plainPath, file, pieces); }));
+        if (pair % 2 == 1) real();
+    }
+    constexpr int kCalls = 50;
+    const double setting = BestPerCall(kCalls, [] { WriteAutoSaveSetting(); });
+    const double paths = BestPerCall(kCalls, [] {
+        FinalPathOf(PathNextToProgram(kDataFileName));
+        PathNextToProgram(kIniFileName);
+    });
+    const double styles = BestPerCall(kCalls, [] {
+        for (HGLOBAL h = hNoteFirst; h;) {
+            GlobalLockGuard<NoteRecord> rec(h);
+            h = rec->hNext;
+            GetWindowLongA(rec->hWnd, GWL_EXSTYLE);
+        }
+    });
+    std::printf("save of %d notes (%zu bytes), best of %d pairs:\n", count, file.size(), kPairs);
+    PrintPair("save", save, "floor: plain write + flush, link, renames", floor);
+    const std::string absent = PathNextToProgram("absent.tmp");
+    const double check = BestPerCall(kCalls, [&] { FileAttributesAt(absent); });
+    std::printf("  %-18s %8s      | of the save: the settings file's AutoSave %.3f ms, the paths %.3f ms, the notes'"
+                " topmost styles %.3f ms, one existence check %.3f ms\n",
+                "", "", setting * 1e3, paths * 1e3, styles * 1e3, check * 1e3);
+    EndProgram();
+    Summarise("save " + std::to_string(count) + " notes", save, floor);
+    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt"}) DeleteFileA((plainPath + name).c_str());
 }
 
 // Finding a record and appending one, per call, with `count` records in the
@@ -427,7 +472,7 @@ BOOL CALLBACK CountWindow(HWND hWnd, LPARAM counts) {
 
 // Copies this program into a fresh scratch folder, runs the copy there, and
 // removes the folder.
-int RunInScratchFolder() {
+int RunInScratchFolder(const char* only) {
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     const std::string folder = std::string(temp) + "tavimel-start-end-bench-" + std::to_string(GetCurrentProcessId());
@@ -437,7 +482,7 @@ int RunInScratchFolder() {
     const std::string copy = folder + "\\start_end_bench.exe";
     DWORD code = 2;
     if (CopyFileA(self, copy.c_str(), FALSE)) {
-        std::string cmd = "\"" + copy + "\" " + kScratchFlag;
+        std::string cmd = "\"" + copy + "\" " + kScratchFlag + (only ? std::string(" ") + only : std::string());
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
@@ -449,7 +494,7 @@ int RunInScratchFolder() {
         }
     }
     for (const char* name : {"start_end_bench.exe", "Tavimel.Dat", "Tavimel.Tmp", "Tavimel.Bak", "Tavimel.Bkt",
-                             "TAVIMEL.INI", "plain.bin", "plain.bin.tmp", "plain.bin.bkt", "plain.bin.bak"})
+                             "TAVIMEL.INI", "plain.bin", "plain.bin.tmp", "plain.bin.new", "plain.bin.bkt", "plain.bin.bak"})
         DeleteFileA((folder + "\\" + name).c_str());
     RemoveDirectoryA(folder.c_str());
     return static_cast<int>(code);
@@ -458,7 +503,10 @@ int RunInScratchFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0) return RunInScratchFolder();
+    // An argument names the only part to measure: load, end, save or records.
+    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0) return RunInScratchFolder(argc > 1 ? argv[1] : nullptr);
+    const char* only = argc > 2 ? argv[2] : nullptr;
+    const auto wanted = [only](const char* part) { return !only || std::strcmp(only, part) == 0; };
     hInst = GetModuleHandleA(nullptr);
     if (!RegisterWindowClasses(hInst)) return 1;
     WNDCLASSA plain{};
@@ -480,6 +528,7 @@ int main(int argc, char** argv) {
     if (!CreateMainWindow(hInst)) return 1;
     Pump();
     for (int count : {200, 1000}) {
+        if (!wanted("load")) break;
         MeasureLoad(count);
         std::fflush(stdout);
     }
@@ -488,9 +537,11 @@ int main(int argc, char** argv) {
     if (hNoteMenu) DestroyMenu(hNoteMenu);
     hNoteMenu = nullptr;
 
-    MeasureEndAndSave(1000);
+    if (wanted("end")) MeasureEnd(1000);
     std::fflush(stdout);
-    MeasureRecords();
+    if (wanted("save")) MeasureSave(1000);
+    std::fflush(stdout);
+    if (wanted("records")) MeasureRecords();
     for (const std::string& line : summary) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return 0;

@@ -329,6 +329,7 @@ struct LoadState {
     HWND hWndOwner;
     ULONGLONG left;
     bool whole;
+    RECT primary;  // the primary screen, asked for once
 };
 
 // A note's content: no more than the file still holds. Content cut short by
@@ -413,7 +414,7 @@ bool LoadNote(LoadState& load, const NoteFileHeader& h) {
 
     if (!hWnd) return !readFailed;
     // A note saved on a larger screen must still be reachable on this one.
-    FitNoteWindow(hWnd, FIT_ONSCREEN);
+    if (!StaysOnScreen(hWnd, load.primary)) FitNoteWindow(hWnd, FIT_ONSCREEN);
     if (takesCorners) StoreWindowRect(hWnd);
     ShowWindow(hWnd, SW_SHOW);
     InvalidateRect(hWnd, nullptr, FALSE);
@@ -425,7 +426,7 @@ bool LoadNote(LoadState& load, const NoteFileHeader& h) {
 bool LoadNoteRecords(HANDLE hFile, HWND hWndOwner) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(hFile, &size)) return false;
-    LoadState load{hFile, hWndOwner, static_cast<ULONGLONG>(size.QuadPart), true};
+    LoadState load{hFile, hWndOwner, static_cast<ULONGLONG>(size.QuadPart), true, PrimaryScreen()};
     while (load.left > 0) {
         NoteFileHeader header;
         // A piece shorter than a header ends the file.

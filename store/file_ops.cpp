@@ -53,15 +53,21 @@ DWORD FileAttributesAt(const std::string& path) {
         return GetFileAttributesW(WidePath(path).c_str());
 }
 
+namespace {
+
+bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
+
 bool IsAbsent(const std::string& path) {
-    if (FileAttributesAt(path) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return FileAttributesAt(path) == INVALID_FILE_ATTRIBUTES && IsNotFound(GetLastError());
 }
 
 bool RemoveFileAt(const std::string& path) {
     const DWORD attributes = FileAttributesAt(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return IsAbsent(path);
+    // The one query says whether anything is there: a save asks this of
+    // names that are mostly absent.
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsNotFound(GetLastError());
     if constexpr (build::kWin16) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryA(path.c_str()) != 0;
         return DeleteFileA(path.c_str()) != 0;
@@ -95,6 +101,8 @@ namespace {
 
 constexpr wchar_t kLongPrefix[] = L"\\\\?\\";
 constexpr std::size_t kLongPrefixLength = 4;
+// The longest path the system hands out, with its zero.
+constexpr DWORD kLongestPath = 32768;
 
 std::wstring WithoutLongPrefix(const std::wstring& path) {
     return path.compare(0, kLongPrefixLength, kLongPrefix) == 0 ? path.substr(kLongPrefixLength) : path;
@@ -111,9 +119,16 @@ std::string FinalPathOf(const std::string& path) {
         FileHandle file(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!file) return path;
-        std::wstring final(32768, L'\0');
-        const DWORD n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        // Mostly the path fits a short buffer; the call says when it needs
+        // more (the length with its zero), and is asked once again then.
+        std::wstring final(MAX_PATH, L'\0');
+        DWORD n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n >= final.size() && n <= kLongestPath) {
+            final.assign(n, L'\0');
+            n = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        }
         if (n == 0 || n >= final.size() || final.compare(0, kLongPrefixLength + 4, L"\\\\?\\UNC") == 0) return path;
         final.resize(n);
         final = WithoutLongPrefix(final);

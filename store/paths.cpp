@@ -13,20 +13,28 @@ namespace {
 // are DOS paths of at most 128 bytes).
 constexpr DWORD kLongestPath = build::kWin16 ? 32767 : 32768;
 
+// The module's path into a buffer of `size` characters; empty when it does
+// not fit.
+template <typename Char, typename Call>
+std::basic_string<Char> ModulePath(DWORD size, Call getModuleFileName) {
+    std::basic_string<Char> module(size, Char{});
+    const DWORD length = getModuleFileName(hInst, module.data(), size);
+    if (length == 0 || length >= size) return {};
+    module.resize(length);
+    return module;
+}
+
 // The program's own path in the program's form of a path (file_ops.h); empty
-// when it does not fit.
+// when it does not fit. A short buffer first: that is where nearly every
+// program lies, and each save asks for its files' paths.
 std::string ProgramPath() {
     if constexpr (build::kWin16) {
-        std::string module(kLongestPath, '\0');
-        const DWORD length = GetModuleFileNameA(hInst, module.data(), kLongestPath);
-        if (length == 0 || length >= kLongestPath) return {};
-        module.resize(length);
-        return module;
+        std::string module = ModulePath<char>(MAX_PATH, GetModuleFileNameA);
+        return module.empty() ? ModulePath<char>(kLongestPath, GetModuleFileNameA) : module;
     } else {
-        std::wstring module(kLongestPath, L'\0');
-        const DWORD length = GetModuleFileNameW(hInst, module.data(), kLongestPath);
-        if (length == 0 || length >= kLongestPath) return {};
-        return NarrowPath(module.data(), static_cast<int>(length));
+        std::wstring module = ModulePath<wchar_t>(MAX_PATH, GetModuleFileNameW);
+        if (module.empty()) module = ModulePath<wchar_t>(kLongestPath, GetModuleFileNameW);
+        return module.empty() ? std::string() : NarrowPath(module.data(), static_cast<int>(module.size()));
     }
 }
 

@@ -85,7 +85,7 @@ RECT ScreenOfNote(const RECT& r) {
         HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
         if (monitor && GetMonitorInfoA(monitor, &info)) return info.rcMonitor;
     }
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return PrimaryScreen();
 }
 
 // Right and bottom are exclusive: a right edge at 8 shows columns 0 to 7.
@@ -115,6 +115,19 @@ bool KeepOnScreen(RECT& r, const RECT& screen) {
 }
 
 }  // namespace
+
+RECT PrimaryScreen() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// The monitor the rule keeps a note on is the one with the largest part of
+// it; of a note wholly on the primary screen that is one that holds it whole
+// (the primary or one that overlaps it there), and a note held whole, at
+// least the margin wide and high, keeps the margin on every side.
+bool StaysOnScreen(HWND hWnd, const RECT& primary) {
+    RECT r{};
+    if (!GetWindowRect(hWnd, &r)) return false;
+    return r.right - r.left >= kOnScreen && r.bottom - r.top >= kOnScreen && r.left >= primary.left &&
+           r.top >= primary.top && r.right <= primary.right && r.bottom <= primary.bottom;
+}
 
 std::optional<SIZE> FitFontToArea(HWND hWnd) {
     GlobalLockGuard<NoteRecord> rec(FindNoteRecord(hWnd));

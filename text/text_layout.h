@@ -44,3 +44,10 @@ void DrawTextLines(HDC hdc, int x, int y, TextSpan text);
 std::optional<SIZE> FitFontToArea(HWND hWnd);
 // The auto-zoom fit (FIT_ZOOM) and the keep-on-screen rule (FIT_ONSCREEN).
 void FitNoteWindow(HWND hWnd, int mode);
+// The primary screen: (0, 0) to its width and height.
+RECT PrimaryScreen();
+// True when the keep-on-screen rule leaves the note where it is whatever the
+// monitors: it lies wholly on `primary` and is at least the rule's margin wide
+// and high. Asking for the note's monitor reads the system's display
+// settings at every call; this asks the system nothing.
+bool StaysOnScreen(HWND hWnd, const RECT& primary);
