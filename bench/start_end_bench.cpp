@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
 #include "shell/scoped.h"
@@ -35,30 +36,15 @@
 
 namespace {
 
-constexpr int kRounds = 7;
-constexpr char kScratchFlag[] = "--in-scratch-folder";
-constexpr char kPlainClass[] = "PlainPopup";
+using namespace bench;
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+constexpr int kRounds = 7;
+constexpr char kPlainClass[] = "PlainPopup";
 
 double Timed(const std::function<void()>& run) {
     const double start = Now();
     run();
     return Now() - start;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 // Dispatches until the quit message comes.
@@ -120,47 +106,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
            written == bytes.size();
 }
 
-// The pieces a load reads and a save writes: each header, then its text.
-std::vector<std::pair<std::size_t, DWORD>> PiecesOf(const std::vector<Stored>& notes) {
-    std::vector<std::pair<std::size_t, DWORD>> pieces;
-    std::size_t at = 0;
-    for (const Stored& n : notes) {
-        pieces.push_back({at, sizeof(NoteFileHeader)});
-        at += sizeof(NoteFileHeader);
-        pieces.push_back({at, static_cast<DWORD>(n.text.size() + 1)});
-        at += n.text.size() + 1;
-    }
-    return pieces;
-}
-
-void PlainRead(const std::string& path, std::string& into, const std::vector<std::pair<std::size_t, DWORD>>& pieces) {
-    FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    for (const auto& [offset, size] : pieces) ReadChunked(f.get(), into.data() + offset, size);
-}
-
-// What a save cannot do without: the bytes written in the same pieces and
-// flushed under a temporary name, renamed to the name of a whole save, the
-// old file linked to a second name that becomes the backup, and the whole
-// save renamed over the old.
-void PlainReplace(const std::string& path, const std::string& bytes,
-                  const std::vector<std::pair<std::size_t, DWORD>>& pieces) {
-    const std::string temp = path + ".tmp";
-    const std::string whole = path + ".new";
-    const std::string backupTemp = path + ".bkt";
-    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    {
-        FileHandle f(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        for (const auto& [offset, size] : pieces) WriteChunked(f.get(), bytes.data() + offset, size);
-        FlushFileBuffers(f.get());
-    }
-    MoveFileExA(temp.c_str(), whole.c_str(), kReplace);
-    DeleteFileA(backupTemp.c_str());
-    if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
-        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), kReplace);
-    MoveFileExA(whole.c_str(), path.c_str(), kReplace);
-}
-
 // The floor's windows: the notes' places, sizes, styles and owner, made and
 // shown by the calls a load makes, for a class that leaves every message to
 // the system.
@@ -175,17 +120,6 @@ std::vector<HWND> MakePlainWindows(const std::vector<Stored>& notes, HWND owner)
         windows.push_back(hWnd);
     }
     return windows;
-}
-
-void DestroyNotes() {
-    std::vector<HWND> windows;
-    for (HGLOBAL h = hNoteFirst; h;) {
-        GlobalLockGuard<NoteRecord> rec(h);
-        windows.push_back(rec->hWnd);
-        h = rec->hNext;
-    }
-    for (HWND w : windows) DestroyWindow(w);
-    Pump();
 }
 
 HWND MakePlainOwner() {
@@ -295,7 +229,7 @@ void MeasureLoad(int count) {
     const std::string file = FileOf(notes);
     const std::string dataPath = PathNextToProgram(kDataFileName);
     WriteWholeFile(dataPath, file);
-    const auto pieces = PiecesOf(notes);
+    const auto pieces = PiecesOf(file);
     std::string into(file.size(), '\0');
     Spread load, windows, read, floor;
     for (int round = 0; round < kRounds; ++round) {
@@ -349,7 +283,7 @@ void MeasureEnd(int count) {
     const std::vector<Stored> notes = Notes(count);
     const std::string file = FileOf(notes);
     const std::string plainPath = PathNextToProgram("plain.bin");
-    const auto pieces = PiecesOf(notes);
+    const auto pieces = PiecesOf(file);
     Spread end, endFloor, destroyFloor;
     for (int round = 0; round < kRounds; ++round) {
         // The program's own end: its main window closed with its notes loaded.
@@ -395,7 +329,7 @@ void MeasureSave(int count) {
     const std::vector<Stored> notes = Notes(count);
     const std::string file = FileOf(notes);
     const std::string plainPath = PathNextToProgram("plain.bin");
-    const auto pieces = PiecesOf(notes);
+    const auto pieces = PiecesOf(file);
     if (!StartWithNotes(file)) return;
     Spread save, floor;
     for (int pair = 0; pair < kPairs; ++pair) {
@@ -470,41 +404,12 @@ BOOL CALLBACK CountWindow(HWND hWnd, LPARAM counts) {
     return TRUE;
 }
 
-// Copies this program into a fresh scratch folder, runs the copy there, and
-// removes the folder.
-int RunInScratchFolder(const char* only) {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string folder = std::string(temp) + "tavimel-start-end-bench-" + std::to_string(GetCurrentProcessId());
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) return 2;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    const std::string copy = folder + "\\start_end_bench.exe";
-    DWORD code = 2;
-    if (CopyFileA(self, copy.c_str(), FALSE)) {
-        std::string cmd = "\"" + copy + "\" " + kScratchFlag + (only ? std::string(" ") + only : std::string());
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessA(copy.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi)) {
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            GetExitCodeProcess(pi.hProcess, &code);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    }
-    for (const char* name : {"start_end_bench.exe", "Tavimel.Dat", "Tavimel.Tmp", "Tavimel.Bak", "Tavimel.Bkt",
-                             "TAVIMEL.INI", "plain.bin", "plain.bin.tmp", "plain.bin.new", "plain.bin.bkt", "plain.bin.bak"})
-        DeleteFileA((folder + "\\" + name).c_str());
-    RemoveDirectoryA(folder.c_str());
-    return static_cast<int>(code);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // An argument names the only part to measure: load, end, save or records.
-    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0) return RunInScratchFolder(argc > 1 ? argv[1] : nullptr);
+    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0)
+        return RunInScratchFolder("start_end_bench", argc > 1 ? argv[1] : nullptr);
     const char* only = argc > 2 ? argv[2] : nullptr;
     const auto wanted = [only](const char* part) { return !only || std::strcmp(only, part) == 0; };
     hInst = GetModuleHandleA(nullptr);

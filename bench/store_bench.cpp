@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "note/note_window.h"
 #include "shell/app.h"
 #include "shell/scoped.h"
@@ -26,19 +27,9 @@
 
 namespace {
 
-constexpr int kRuns = 5;
-constexpr char kScratchFlag[] = "--in-scratch-folder";
+using namespace bench;
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+constexpr int kRuns = 5;
 
 // Best of kRuns: `prepare` (not timed) then `run` (timed).
 double BestTime(const std::function<void()>& prepare, const std::function<void()>& run) {
@@ -50,11 +41,6 @@ double BestTime(const std::function<void()>& prepare, const std::function<void()
         best = std::min(best, Now() - start);
     }
     return best;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 std::string FolderOfProgram() {
@@ -69,66 +55,6 @@ std::string ReadWholeFile(const std::string& path) {
     std::string bytes(f ? GetFileSize(f.get(), nullptr) : 0, '\0');
     if (!bytes.empty()) ReadChunked(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()));
     return bytes;
-}
-
-// Where each record's header and content lie in a data file.
-struct Piece {
-    std::size_t offset;
-    DWORD size;
-};
-
-std::vector<Piece> PiecesOf(const std::string& file) {
-    std::vector<Piece> pieces;
-    for (std::size_t at = 0; at + sizeof(NoteFileHeader) <= file.size();) {
-        NoteFileHeader h;
-        std::memcpy(&h, file.data() + at, sizeof h);
-        pieces.push_back({at, sizeof h});
-        at += sizeof h;
-        if (h.cbContent) pieces.push_back({at, h.cbContent});
-        at += h.cbContent;
-    }
-    return pieces;
-}
-
-// The plain-file floor: the same bytes, in the same pieces, by the same calls.
-void PlainWrite(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces, bool flush) {
-    FileHandle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    for (const Piece& p : pieces) WriteChunked(f.get(), bytes.data() + p.offset, p.size);
-    if (flush) FlushFileBuffers(f.get());
-}
-
-// The floor of a save as it puts its file in place: the plain flushed write
-// to a temporary name, renamed to the name of a whole save, the old file
-// given a second name that is renamed to the backup's, and the whole save
-// renamed over the old.
-void PlainReplace(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces) {
-    const std::string temp = path + ".tmp";
-    const std::string whole = path + ".new";
-    const std::string backupTemp = path + ".bkt";
-    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    PlainWrite(temp, bytes, pieces, true);
-    MoveFileExA(temp.c_str(), whole.c_str(), kReplace);
-    DeleteFileA(backupTemp.c_str());
-    if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
-        MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), kReplace);
-    MoveFileExA(whole.c_str(), path.c_str(), kReplace);
-}
-
-void PlainRead(const std::string& path, std::string& into, const std::vector<Piece>& pieces) {
-    FileHandle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    for (const Piece& p : pieces) ReadChunked(f.get(), into.data() + p.offset, p.size);
-}
-
-void DestroyNotes() {
-    std::vector<HWND> windows;
-    for (HGLOBAL h = hNoteFirst; h;) {
-        GlobalLockGuard<NoteRecord> rec(h);
-        windows.push_back(rec->hWnd);
-        h = rec->hNext;
-    }
-    for (HWND w : windows) DestroyWindow(w);
-    Pump();
 }
 
 HWND MakeNote(int x, int y, int w, int h) {
@@ -256,40 +182,10 @@ void Measure(const char* name, const std::function<void()>& makeNotes) {
     std::printf("  of the load, making and showing %zu windows alone takes %.1f ms\n", notes, windows * 1e3);
 }
 
-// Copies this program into a fresh scratch folder, runs the copy there, and
-// removes the folder.
-int RunInScratchFolder() {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string folder = std::string(temp) + "tavimel-store-bench-" + std::to_string(GetCurrentProcessId());
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) return 2;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    const std::string copy = folder + "\\store_bench.exe";
-    DWORD code = 2;
-    if (CopyFileA(self, copy.c_str(), FALSE)) {
-        std::string cmd = "\"" + copy + "\" " + kScratchFlag;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessA(copy.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi)) {
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            GetExitCodeProcess(pi.hProcess, &code);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    }
-    for (const char* name : {"store_bench.exe", "Tavimel.Dat", "Tavimel.Tmp", "Tavimel.Bak", "Tavimel.Bkt", "TAVIMEL.INI",
-                             "plain.bin", "plain.bin.tmp", "plain.bin.bkt", "plain.bin.bak"})
-        DeleteFileA((folder + "\\" + name).c_str());
-    RemoveDirectoryA(folder.c_str());
-    return static_cast<int>(code);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0) return RunInScratchFolder();
+    if (argc < 2 || std::strcmp(argv[1], kScratchFlag) != 0) return RunInScratchFolder("store_bench");
     hInst = GetModuleHandleA(nullptr);
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS;
