@@ -130,8 +130,24 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
     RECT r{press.x - 200, press.y - 200, press.x + 160, press.y};
     if (opened) GetWindowRect(menu, &r);
     const SIZE screen = ScreenSize();
-    MouseMoveTo(r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
-                r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40);
+    const POINT clear = {r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
+                         r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40};
+    // The release over an item would choose it, and the press is on the
+    // menu's first item (the menu opens with its top edge at the pointer).
+    // The program may still be told of the pointer at the press after it
+    // has moved on (the motion of the X pointer's warp comes late), so the
+    // button goes up only once the program has dealt with its events and the
+    // pointer is still clear.
+    const auto pointerClear = [&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == clear.x && at.y == clear.y;
+    };
+    for (int i = 0; i < 3; ++i) {
+        MouseMoveTo(clear.x, clear.y);
+        PumpUntil(pointerClear);
+        DealtWithItsEvents(program);
+        if (pointerClear()) break;
+    }
     MouseButton(false, false);
     if (!opened) return ::testing::AssertionSuccess();  // not chosen
     // The menu is the one of the note pressed, not of a window that held
