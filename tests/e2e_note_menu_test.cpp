@@ -182,7 +182,11 @@ BitmapPixels Snapshot(HWND window, const RECT* part) {
 BitmapPixels Painted(HWND window, const RECT* part = nullptr) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     BitmapPixels last = Snapshot(window, part);
+    // Settled: the same after the program has dealt with the events sent to
+    // it (a menu just closed over the note is repainted only once its X
+    // window's exposure has come).
     PumpUntil([&] {
+        note_menu::DealtWithItsEvents(window);
         BitmapPixels now = Snapshot(window, part);
         const bool settled = !now.data.empty() && now == last;
         last = std::move(now);
@@ -464,13 +468,30 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     return out;
 }
 
+// Where two pictures part: the size, the first pixel that differs, and how
+// many do.
+std::string PixelDifference(const BitmapPixels& a, const BitmapPixels& b) {
+    if (a.width != b.width || a.height != b.height)
+        return std::to_string(a.width) + "x" + std::to_string(a.height) + " beside " + std::to_string(b.width) + "x" +
+               std::to_string(b.height);
+    std::size_t first = a.data.size(), count = 0;
+    for (std::size_t i = 0; i < a.data.size() && i < b.data.size(); ++i)
+        if (a.data[i] != b.data[i] && count++ == 0) first = i;
+    if (!count || a.width <= 0) return "no pixel differs";
+    char text[128];
+    std::snprintf(text, sizeof text, "%zu pixels differ, the first at (%d, %d): %06X beside %06X", count,
+                  static_cast<int>(first % a.width), static_cast<int>(first / a.width), a.data[first], b.data[first]);
+    return text;
+}
+
 // The program under test's outcome, checked against the 32-bit program's.
 Outcome ExpectSameAsThe32BitProgram(const Stored& note, const std::function<void(const Running&, HWND)>& act) {
     const Outcome here = Play(ProgramUnderTest(), note, act);
     const Outcome there = Play(ThirtyTwoBitProgram(), note, act);
     EXPECT_EQ(RectText(here.window), RectText(there.window));
     EXPECT_GT(here.pixels.data.size(), 0u);
-    EXPECT_TRUE(here.pixels == there.pixels) << "the note is painted as the 32-bit program paints it";
+    EXPECT_TRUE(here.pixels == there.pixels) << "the note is painted as the 32-bit program paints it; "
+                                             << PixelDifference(here.pixels, there.pixels);
     EXPECT_EQ(here.saved.size(), there.saved.size());
     EXPECT_TRUE(here.saved == there.saved) << "the data file is the 32-bit program's, byte for byte; "
                                            << FirstDifference(here.saved, there.saved);

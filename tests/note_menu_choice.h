@@ -95,13 +95,16 @@ inline bool SelectItem(HWND menu, int downs, std::string& seen) {
 // Returns once the program has dealt with the X events sent to it so far:
 // its thread answers a message sent to it before it next reads its X
 // connection, and the second answer comes after that reading.
-inline void DealtWithItsEvents(const ChildProcess& program) {
-    const std::vector<HWND> windows = program.Windows();
-    if (windows.empty()) return;
+inline void DealtWithItsEvents(HWND window) {
     for (int i = 0; i < 2; ++i) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutA(windows.front(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
     }
+}
+
+inline void DealtWithItsEvents(const ChildProcess& program) {
+    const std::vector<HWND> windows = program.Windows();
+    if (!windows.empty()) DealtWithItsEvents(windows.front());
 }
 
 // One right-button press at `press` and the choice from the menu it opens.
