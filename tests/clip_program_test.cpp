@@ -40,10 +40,14 @@ Pixels PixelsOf(int w, int h, COLORREF (*colour)(int, int)) {
 // the program shows.
 bool MarkClipboard() { return FillClipboard({{CF_TEXT, BlockOf("marker\0"s)}}); }
 
-bool ClipboardHas(UINT format) {
-    OpenedClipboard clip;
-    return clip && IsClipboardFormatAvailable(format);
-}
+// Asked without opening the clipboard: a test that holds it open, even for
+// a moment while it waits, makes the program's copy find it taken, and a
+// copy that cannot open the clipboard does nothing.
+bool ClipboardHas(UINT format) { return IsClipboardFormatAvailable(format) != 0; }
+
+// The program's copy is done: the note emptied the clipboard, so owns it,
+// and nobody holds it open. Asked without opening it too.
+bool CopiedBy(HWND note) { return GetClipboardOwner() == note && GetOpenClipboardWindow() == nullptr; }
 
 struct PictureSize {
     int width;
@@ -100,7 +104,8 @@ TEST(CopyPicture, PutsThePixelsOnTheClipboard) {
         ASSERT_NE(note, nullptr);
         ASSERT_TRUE(MarkClipboard());
         ASSERT_TRUE(program.Command(note, IDM_COPY));
-        ASSERT_TRUE(PumpUntil([] { return ClipboardHas(CF_BITMAP); }, 10000)) << "no picture on the clipboard";
+        ASSERT_TRUE(PumpUntil([&] { return CopiedBy(note) && ClipboardHas(CF_BITMAP); }, 10000))
+            << "no picture on the clipboard";
         EXPECT_EQ(ClipboardPixels(), PixelsOf(size.width, size.height, Bands));
         EXPECT_FALSE(ClipboardHas(CF_TEXT)) << "the copy did not empty the clipboard first";
 
@@ -125,8 +130,8 @@ TEST(CopyAndPasteText, CarryTheWholeTextBlock) {
     WaitUntilIdle(target);
     EXPECT_EQ(ClipboardBytes(CF_TEXT), "marker\0"s);
     ASSERT_TRUE(program.Command(source, IDM_COPY));
-    std::string copied;
-    ASSERT_TRUE(PumpUntil([&] { return (copied = ClipboardBytes(CF_TEXT)).c_str() != "marker"s; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return CopiedBy(source); }, 10000)) << "the text was not copied";
+    const std::string copied = ClipboardBytes(CF_TEXT);
     ASSERT_GE(copied.size(), text.size());
     EXPECT_EQ(copied.substr(0, text.size()), text);
     // Windows 3.1 hands the clipboard the whole of its block, rounded up.
@@ -184,7 +189,8 @@ TEST_F(XClipboardAndTheProgram, CopiedTextIsReadByX) {
     HWND note = program.NoteAt(kNotePlace);
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(program.Command(note, IDM_COPY));
-    ASSERT_TRUE(PumpUntil([] { return ClipboardBytes(CF_TEXT).c_str() == "付箋を\r\n複写する"s; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return CopiedBy(note); }, 10000)) << "the text was not copied";
+    ASSERT_EQ(ClipboardBytes(CF_TEXT).c_str(), "付箋を\r\n複写する"s);
     const std::string out = dir_.file("out.txt");
     ASSERT_TRUE(RunShell(dir_, "xclip -selection clipboard -o > '" + UnixPath(out) + "'"));
     EXPECT_EQ(ReadFileBytes(out), Utf8FromCodePage932("付箋を\n複写する"));
