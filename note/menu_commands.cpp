@@ -26,7 +26,7 @@ UINT GrayedIf(bool off) { return MF_BYCOMMAND | (off ? MF_GRAYED : MF_ENABLED); 
 // Check marks and graying are shared by every note, so each opening sets
 // them for the note that opens the menu.
 void SetNoteMenuStates(HWND hWnd) {
-    const bool topmost = (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    const bool topmost = IsNoteTopmost(hWnd);
     // A window without a record is offered what an empty note is.
     int kind = NOTE_EMPTY;
     int autoZoom = 0;
@@ -132,8 +132,16 @@ void OnNoteRButtonDown(HWND hWnd, LPARAM lParam) {
     ptMenu.x = static_cast<short>(LOWORD(lParam));
     ptMenu.y = static_cast<short>(HIWORD(lParam));
     ClientToScreen(hWnd, &ptMenu);
+    const bool topmost = IsNoteTopmost(hWnd);
     // The chosen item comes back to this note as a posted WM_COMMAND.
     TrackPopupMenu(hNoteMenu, TPM_CENTERALIGN | TPM_RIGHTBUTTON, ptMenu.x, ptMenu.y, 0, hWnd, nullptr);
+    // Under Wine a note has been seen to come out of its menu in the topmost
+    // band, right above the hidden topmost tooltip of the tray's window: the
+    // menu is the top window, and a window put between two topmost windows
+    // is made topmost with them. Only the always-on-top command may switch
+    // that state, and, being posted, it comes after this, from the state the
+    // menu showed.
+    if (IsWindow(hWnd)) KeepTopmostState(hWnd, topmost);
 }
 
 void OnNoteCommand(HWND hWnd, WPARAM wParam) {

@@ -26,6 +26,10 @@ void OnNoteCommand(HWND hWnd, WPARAM wParam);
 // Parking and always-on-top (parking.cpp).
 void ParkNote(HWND hWnd);
 void ToggleTopmost(HWND hWnd);
+// Whether the note is in the topmost band (its one always-on-top state).
+bool IsNoteTopmost(HWND hWnd);
+// Puts the note into or out of the topmost band without activating it.
+void KeepTopmostState(HWND hWnd, bool topmost);
 void OnNoteTimer(HWND hWnd, WPARAM wParam);
 // True from parking until the note comes back; a note that goes is forgotten.
 bool IsNoteParked(HWND hWnd);

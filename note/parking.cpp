@@ -89,8 +89,15 @@ void StoreNoteSize(HWND hWnd) {
     rec->rcWindow.bottom = static_cast<NoteInt>(rec->rcWindow.top + (r.bottom - r.top));
 }
 
+bool IsNoteTopmost(HWND hWnd) { return (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void KeepTopmostState(HWND hWnd, bool topmost) {
+    if (IsNoteTopmost(hWnd) == topmost) return;
+    SetWindowPos(hWnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 void ToggleTopmost(HWND hWnd) {
-    const bool wasTopmost = (GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    const bool wasTopmost = IsNoteTopmost(hWnd);
     SetWindowPos(hWnd, wasTopmost ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
     CheckMenuItem(hNoteMenu, IDM_TOPMOST, MF_BYCOMMAND | (wasTopmost ? MF_UNCHECKED : MF_CHECKED));

@@ -6,6 +6,7 @@
 // and sizing it from the bottom-right corner: e2e_settings_test.)
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "store/data_file.h"
 #include "store/note_record.h"
 #include "tests/e2e_support.h"
+#include "tests/note_menu_choice.h"
 #include "tests/support/harness.h"
 
 using namespace testing_support;
@@ -89,22 +91,70 @@ TEST(ProgramSystemMenu, NewNoteComesCentredOnTheScreenEmptyAndIsNotStored) {
 
 namespace {
 
-// The program's open menu window, or null.
-HWND OpenMenu(const ChildProcess& program) {
-    for (HWND w : program.Windows("#32768"))
-        if (IsWindowVisible(w)) return w;
-    return nullptr;
-}
-
 // Opens the main window's system menu from the keyboard and chooses the
-// item `fromTheEnd` places up from its first (the last item is 1 up).
+// item `fromTheEnd` places up from its end (the last item is 1 up). The
+// keys are real input, each step seen on the screen, and a menu that closed
+// by itself (under Wine a late X focus event of the program ends it) is
+// opened again: a menu closed is not a choice made.
 bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd) {
-    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-    HWND menu = nullptr;
-    if (!PumpUntil([&] { return (menu = OpenMenu(program)) != nullptr; })) return false;
-    for (int i = 0; i < fromTheEnd; ++i) PostMessageA(menu, WM_KEYDOWN, VK_UP, 0);
-    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
-    return PumpUntil([&] { return OpenMenu(program) == nullptr; });
+    // A pointer over the menu selects the item under it at each motion the
+    // program is told of, and the program may still tell of the X pointer's
+    // place of an earlier test: the pointer is kept in a corner where no
+    // menu of the minimised main window comes, until the program has dealt
+    // with its events and it is still there.
+    const SIZE screen = ScreenSize();
+    const POINT clear = {screen.cx - 10, screen.cy - 10};
+    const auto pointerClear = [&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == clear.x && at.y == clear.y;
+    };
+    const auto keepPointerClear = [&] {
+        for (int i = 0; i < 3; ++i) {
+            note_menu::DealtWithItsEvents(program);
+            if (pointerClear()) return;
+            MouseMoveTo(clear.x, clear.y);
+            PumpUntil(pointerClear);
+        }
+    };
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // The keys go to the foreground window's thread.
+        SetForegroundWindow(main);
+        PumpUntil([&] { return GetForegroundWindow() == main; });
+        keepPointerClear();
+        PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        HWND menu = nullptr;
+        if (!PumpUntil([&] { return (menu = note_menu::OpenMenu(program)) != nullptr; })) continue;
+        keepPointerClear();
+        // A menu opened from the keyboard comes with its first item
+        // selected: End goes to the last (in the lower half of the menu),
+        // then each Up one higher.
+        RECT r{};
+        GetWindowRect(menu, &r);
+        int top = -1;
+        const auto step = [&](WORD key, auto reached) {
+            KeyPress(key);
+            return PumpUntil(
+                       [&] {
+                           top = note_menu::HighlightTop(menu);
+                           return reached(top) || !IsWindowVisible(menu);
+                       },
+                       2000) &&
+                   reached(top);
+        };
+        bool selected = step(VK_END, [&](int now) { return now > (r.bottom - r.top) / 2; });
+        for (int i = 1; i < fromTheEnd && selected; ++i) {
+            const int before = top;
+            selected = step(VK_UP, [&](int now) { return now >= 0 && now < before; });
+        }
+        note_menu::DealtWithItsEvents(program);
+        if (!IsWindowVisible(menu)) continue;
+        // A pointer come back over the menu may have moved the selection.
+        selected = selected && pointerClear() && note_menu::HighlightTop(menu) == top;
+        KeyPress(selected ? VK_RETURN : VK_ESCAPE);
+        PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000);
+        if (selected) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -113,7 +163,7 @@ bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd
 TEST(ProgramSystemMenu, EndsInAutoSaveSettingsAndNewNote) {
     Running run(DataFile({kTwoNotes[0]}), kAutoSaveOff, 1);
     ASSERT_NE(run.main, nullptr);
-    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 1)) << "no system menu";
+    ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 1)) << "no choice from the system menu";
     EXPECT_TRUE(PumpUntil([&] { return run.program.Windows(kNoteClass).size() == 2; })) << "no new note";
 
     ASSERT_TRUE(ChooseFromSystemMenu(run.program, run.main, 2));
@@ -199,11 +249,28 @@ TEST(ProgramNoteSize, FromTheTopLeftCornerByTheRealMouseAndTheSaveKeepsTheNewPla
     // One step at a time, each once the loop has followed the one before.
     const auto between = [](LONG from, LONG to, int i) { return from + (to - from) * i / 5; };
     for (int i = 1; i <= 5; ++i) {
-        MouseMoveTo(x + by.x * i / 5, y + by.y * i / 5);
+        const POINT to = {x + by.x * i / 5, y + by.y * i / 5};
         const RECT step = {between(n.rc.left, expected.left, i), between(n.rc.top, expected.top, i),
                            between(n.rc.right, expected.right, i), between(n.rc.bottom, expected.bottom, i)};
-        EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRectOf(note), step); }))
-            << "step " << i << ": " << RectText(WindowRectOf(note)) << ", not " << RectText(step);
+        const auto followed = [&] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == to.x && at.y == to.y && SameRect(WindowRectOf(note), step);
+        };
+        MouseMoveTo(to.x, to.y);
+        if (!PumpUntil(followed)) {
+            // Under Wine a stray pointer motion now and then takes the
+            // pointer elsewhere (seen once: to the press's place in the
+            // note's own coordinates, which sized the note to the screen's
+            // corner) and the loop follows it; a real mouse moves on, and
+            // the loop with it.
+            POINT at{};
+            GetCursorPos(&at);
+            std::printf("step %d: the pointer was at %ld,%ld and the note at %s; moved again\n", i, at.x, at.y,
+                        RectText(WindowRectOf(note)).c_str());
+            MouseMoveTo(to.x, to.y);
+        }
+        EXPECT_TRUE(PumpUntil(followed)) << "step " << i << ": " << RectText(WindowRectOf(note)) << ", not "
+                                         << RectText(step);
     }
     MouseButton(true, false);
     ASSERT_TRUE(PumpUntil([&] { return !InMoveOrSize(thread); })) << "the loop did not end";
