@@ -7,7 +7,8 @@
 //   loop has its quit message) beside the floor of its save and the same
 //   windows (the notes' class, with their records, owned by a main window
 //   of the program's own) destroyed one by one, none made active, and their
-//   owner;
+//   owner; and beside the plain file's floor with windows of a class that
+//   does nothing;
 // - the save of those 1,000 notes beside what every save must do (the
 //   settings write, the data file's name followed, each note's blocks and
 //   topmost style) and a plain write and flush of the same bytes with the
@@ -124,6 +125,11 @@ std::vector<HWND> MakePlainWindows(const std::vector<Stored>& notes, HWND owner)
         windows.push_back(hWnd);
     }
     return windows;
+}
+
+HWND MakePlainOwner() {
+    return CreateWindowExA(0, kPlainClass, "owner", kMainWindowStyle, 0, 0, 100, 100, nullptr, nullptr, hInst,
+                           nullptr);
 }
 
 // The end's floor destroys the windows that the end must destroy: windows of
@@ -363,7 +369,10 @@ void MeasureEnd(int count) {
     const std::string plainPath = PathNextToProgram("plain.bin");
     const auto pieces = PiecesOf(file);
     SaveFloorNotes floorNotes = SaveFloorNotesOf(file, {});
-    Spread end, endFloor, destroyFloor;
+    // Beside it, the plain file's floor and windows of a class that does
+    // nothing, with an owner of that class: what the notes' own windows and
+    // the steps of every save add to the floor.
+    Spread end, endFloor, destroyFloor, plainFloor;
     for (int round = 0; round < kRounds; ++round) {
         // The program's own end: its main window closed with its notes loaded.
         const auto real = [&] {
@@ -385,11 +394,22 @@ void MeasureEnd(int count) {
         hWndMain = nullptr;
         destroyFloor.add(d);
         endFloor.add(s + d);
+        HWND owner = MakePlainOwner();
+        const std::vector<HWND> plain = MakePlainWindows(notes, owner);
+        Pump();
+        plainFloor.add(Timed([&] {
+            PlainReplace(plainPath, file, pieces);
+            for (HWND h : plain) DestroyWindow(h);
+            DestroyWindow(owner);
+            PostQuitMessage(0);
+            RunUntilQuit();
+        }));
         if (round % 2 == 1) real();
     }
     std::printf("end of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
     PrintPair("end", end, "floor: the save's floor + the same windows", endFloor);
     std::printf("  %-18s %8s      | of the floor, destroying the windows %.1f ms\n", "", "", destroyFloor.best * 1e3);
+    PrintPair("end", end, "plain file + windows of a class doing nothing", plainFloor);
     if (StartWithNotes(file)) PrintMessagesOf("the end", count, EndProgram);
     Summarise("end " + std::to_string(count) + " notes", end, endFloor);
     for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt", ".ini"}) DeleteFileA((plainPath + name).c_str());
