@@ -119,7 +119,22 @@ inline int RunInScratchFolder(const char* name, const char* argument = nullptr) 
     GetTempPathA(sizeof temp, temp);
     const std::string folder =
         std::string(temp) + "tavimel-" + name + "-" + std::to_string(GetCurrentProcessId());
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) return 2;
+    const auto empty = [&folder] {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    };
+    // A run that was cut short leaves its folder, which a later process of
+    // the same number takes over, emptied of what that run left.
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return 2;
+        empty();
+    }
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
     const std::string copy = folder + "\\" + name + ".exe";
@@ -136,15 +151,7 @@ inline int RunInScratchFolder(const char* name, const char* argument = nullptr) 
             CloseHandle(pi.hProcess);
         }
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    empty();
     RemoveDirectoryA(folder.c_str());
     return static_cast<int>(code);
 }
