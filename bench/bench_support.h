@@ -80,17 +80,29 @@ inline void PlainWrite(const std::string& path, const std::string& bytes, const 
 // to a temporary name, renamed to the name of a whole save, the old file
 // given a second name that is renamed to the backup's, and the whole save
 // renamed over the old.
-inline void PlainReplace(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces) {
+// `write` puts the file's bytes into the open temporary file.
+template <typename Write>
+void ReplaceFile(const std::string& path, const Write& write) {
     const std::string temp = path + ".tmp";
     const std::string whole = path + ".new";
     const std::string backupTemp = path + ".bkt";
     constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    PlainWrite(temp, bytes, pieces, true);
+    {
+        FileHandle f(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        write(f.get());
+        FlushFileBuffers(f.get());
+    }
     MoveFileExA(temp.c_str(), whole.c_str(), kReplace);
     DeleteFileA(backupTemp.c_str());
     if (CreateHardLinkA(backupTemp.c_str(), path.c_str(), nullptr))
         MoveFileExA(backupTemp.c_str(), (path + ".bak").c_str(), kReplace);
     MoveFileExA(whole.c_str(), path.c_str(), kReplace);
+}
+
+inline void PlainReplace(const std::string& path, const std::string& bytes, const std::vector<Piece>& pieces) {
+    ReplaceFile(path, [&](HANDLE f) {
+        for (const Piece& p : pieces) WriteChunked(f, bytes.data() + p.offset, p.size);
+    });
 }
 
 inline void PlainRead(const std::string& path, std::string& into, const std::vector<Piece>& pieces) {
@@ -107,7 +119,22 @@ inline int RunInScratchFolder(const char* name, const char* argument = nullptr) 
     GetTempPathA(sizeof temp, temp);
     const std::string folder =
         std::string(temp) + "tavimel-" + name + "-" + std::to_string(GetCurrentProcessId());
-    if (!CreateDirectoryA(folder.c_str(), nullptr)) return 2;
+    const auto empty = [&folder] {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    };
+    // A run that was cut short leaves its folder, which a later process of
+    // the same number takes over, emptied of what that run left.
+    if (!CreateDirectoryA(folder.c_str(), nullptr)) {
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return 2;
+        empty();
+    }
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
     const std::string copy = folder + "\\" + name + ".exe";
@@ -124,15 +151,7 @@ inline int RunInScratchFolder(const char* name, const char* argument = nullptr) 
             CloseHandle(pi.hProcess);
         }
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
+    empty();
     RemoveDirectoryA(folder.c_str());
     return static_cast<int>(code);
 }

@@ -5,10 +5,15 @@
 //   windows made and shown by the same calls for a class that does nothing;
 // - the end of 1,000 notes (WM_CLOSE to the main window until the message
 //   loop has its quit message) beside the floor of its save and the same
-//   plain windows destroyed one by one, none made active, and their owner;
-// - the save of those 1,000 notes beside a plain write and flush of the same
-//   bytes with the same renames and link, in pairs taken one right after the
-//   other, and what the save spends besides its file;
+//   windows (the notes' class, with their records, owned by a main window
+//   of the program's own) destroyed one by one, none made active, and their
+//   owner; and beside the plain file's floor with windows of a class that
+//   does nothing;
+// - the save of those 1,000 notes beside what every save must do (the
+//   settings write, the data file's name followed, each note's blocks and
+//   topmost style) and a plain write and flush of the same bytes with the
+//   same renames and link, in pairs taken one right after the other, and
+//   what the save spends besides its file;
 // - finding a note's record and appending one, with 5 and with 5,000 notes.
 // Each also as one line "NAME / floor RATIO" (the median of the rounds'
 // ratios), which a script can read.
@@ -123,8 +128,87 @@ std::vector<HWND> MakePlainWindows(const std::vector<Stored>& notes, HWND owner)
 }
 
 HWND MakePlainOwner() {
-    return CreateWindowExA(0, kPlainClass, "owner", kMainWindowStyle, 0, 0, 100, 100, nullptr, nullptr,
-                           hInst, nullptr);
+    return CreateWindowExA(0, kPlainClass, "owner", kMainWindowStyle, 0, 0, 100, 100, nullptr, nullptr, hInst,
+                           nullptr);
+}
+
+// The end's floor destroys the windows that the end must destroy: windows of
+// the notes' class, each with its record (which its WM_DESTROY removes),
+// owned by a main window of the program's own, minimised and shown as at a
+// start; made by the calls a load makes, painted, and destroyed alone, none
+// made active on its way out, then their owner.
+std::vector<HWND> MakeFloorNotes(const std::vector<Stored>& notes) {
+    WriteWholeFile(PathNextToProgram(kDataFileName), "");
+    if (!CreateMainWindow(hInst)) return {};
+    std::vector<HWND> windows;
+    windows.reserve(notes.size());
+    for (const Stored& n : notes) {
+        HWND hWnd = CreateWindowExA(n.topmost ? WS_EX_TOPMOST : 0, kNoteClass, kNoteCaption, WS_POPUP | WS_VISIBLE,
+                                    n.rc.left, n.rc.top, n.rc.right - n.rc.left, n.rc.bottom - n.rc.top, hWndMain,
+                                    nullptr, hInst, nullptr);
+        CreateNoteRecord(hWnd, nullptr, NOTE_EMPTY);
+        ShowWindow(hWnd, SW_SHOW);
+        windows.push_back(hWnd);
+    }
+    Pump();
+    return windows;
+}
+
+// What every save must do besides writing its file, in the plainest form:
+// the settings file's AutoSave written first; the data file's name followed
+// to the file it points to, which this Wine tells only of an open handle;
+// and, for each note, its record and its content taken from movable blocks,
+// the content's size asked of its block, and the window's topmost style read
+// for the header. The floor's own blocks hold the file's pieces, and its
+// own settings file takes the write.
+struct SaveFloorNotes {
+    std::vector<HWND> windows;
+    std::vector<GlobalBlock> headers;
+    std::vector<GlobalBlock> contents;
+};
+
+SaveFloorNotes SaveFloorNotesOf(const std::string& file, const std::vector<HWND>& windows) {
+    SaveFloorNotes notes;
+    notes.windows = windows;
+    const auto pieces = PiecesOf(file);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].size != sizeof(NoteFileHeader)) continue;
+        NoteFileHeader h;
+        std::memcpy(&h, file.data() + pieces[i].offset, sizeof h);
+        GlobalBlock header = GlobalBlock::Alloc(sizeof h);
+        std::memcpy(GlobalLockGuard<NoteFileHeader>(header.get()).get(), &h, sizeof h);
+        GlobalBlock content;
+        if (h.cbContent) {
+            content = GlobalBlock::Alloc(h.cbContent);
+            std::memcpy(GlobalLockGuard<char>(content.get()).get(), file.data() + pieces[i + 1].offset, h.cbContent);
+        }
+        notes.headers.push_back(std::move(header));
+        notes.contents.push_back(std::move(content));
+    }
+    return notes;
+}
+
+// The save's floor: the steps above, then the plain flushed write of the
+// same pieces with the same renames and link.
+void SaveFloor(const std::string& path, const SaveFloorNotes& notes) {
+    WritePrivateProfileStringW(L"Config", L"AutoSave", L"0", WidePath(path + ".ini").c_str());
+    {
+        FileHandle data(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        wchar_t final[MAX_PATH];
+        GetFinalPathNameByHandleW(data.get(), final, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    ReplaceFile(path, [&](HANDLE f) {
+        for (std::size_t i = 0; i < notes.headers.size(); ++i) {
+            GlobalLockGuard<NoteFileHeader> header(notes.headers[i].get());
+            header->bTopmost = (GetWindowLongA(notes.windows[i % notes.windows.size()], GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
+            const HGLOBAL hContent = notes.contents[i].get();
+            const DWORD size = hContent ? static_cast<DWORD>(GlobalSize(hContent)) : 0;
+            GlobalLockGuard<const char> content(hContent);
+            WriteChunked(f, header.get(), sizeof(NoteFileHeader));
+            if (size) WriteChunked(f, content.get(), header->cbContent);
+        }
+    });
 }
 
 struct Spread {
@@ -284,33 +368,51 @@ void MeasureEnd(int count) {
     const std::string file = FileOf(notes);
     const std::string plainPath = PathNextToProgram("plain.bin");
     const auto pieces = PiecesOf(file);
-    Spread end, endFloor, destroyFloor;
+    SaveFloorNotes floorNotes = SaveFloorNotesOf(file, {});
+    // Beside it, the plain file's floor and windows of a class that does
+    // nothing, with an owner of that class: what the notes' own windows and
+    // the steps of every save add to the floor.
+    Spread end, endFloor, destroyFloor, plainFloor;
     for (int round = 0; round < kRounds; ++round) {
         // The program's own end: its main window closed with its notes loaded.
         const auto real = [&] {
             if (StartWithNotes(file)) end.add(Timed(EndProgram));
         };
         if (round % 2 == 0) real();
-        const double s = Timed([&] { PlainReplace(plainPath, file, pieces); });
-        HWND owner = MakePlainOwner();
-        std::vector<HWND> made = MakePlainWindows(notes, owner);
-        Pump();
+        const std::vector<HWND> made = MakeFloorNotes(notes);
+        if (made.empty()) return;
+        floorNotes.windows = made;
+        const double s = Timed([&] { SaveFloor(plainPath, floorNotes); });
         const double d = Timed([&] {
             for (HWND h : made) DestroyWindow(h);
+            // Its WM_DESTROY posts the quit message.
+            DestroyWindow(hWndMain);
+            RunUntilQuit();
+        });
+        if (hNoteMenu) DestroyMenu(hNoteMenu);
+        hNoteMenu = nullptr;
+        hWndMain = nullptr;
+        destroyFloor.add(d);
+        endFloor.add(s + d);
+        HWND owner = MakePlainOwner();
+        const std::vector<HWND> plain = MakePlainWindows(notes, owner);
+        Pump();
+        plainFloor.add(Timed([&] {
+            PlainReplace(plainPath, file, pieces);
+            for (HWND h : plain) DestroyWindow(h);
             DestroyWindow(owner);
             PostQuitMessage(0);
             RunUntilQuit();
-        });
-        destroyFloor.add(d);
-        endFloor.add(s + d);
+        }));
         if (round % 2 == 1) real();
     }
     std::printf("end of %d notes (%zu bytes), best of %d rounds:\n", count, file.size(), kRounds);
-    PrintPair("end", end, "floor: the save's floor + the plain windows", endFloor);
+    PrintPair("end", end, "floor: the save's floor + the same windows", endFloor);
     std::printf("  %-18s %8s      | of the floor, destroying the windows %.1f ms\n", "", "", destroyFloor.best * 1e3);
+    PrintPair("end", end, "plain file + windows of a class doing nothing", plainFloor);
     if (StartWithNotes(file)) PrintMessagesOf("the end", count, EndProgram);
     Summarise("end " + std::to_string(count) + " notes", end, endFloor);
-    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt"}) DeleteFileA((plainPath + name).c_str());
+    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt", ".ini"}) DeleteFileA((plainPath + name).c_str());
 }
 
 // Best of `runs` calls of `run`, per call.
@@ -331,11 +433,22 @@ void MeasureSave(int count) {
     const std::string plainPath = PathNextToProgram("plain.bin");
     const auto pieces = PiecesOf(file);
     if (!StartWithNotes(file)) return;
-    Spread save, floor;
+    std::vector<HWND> windows;
+    for (HGLOBAL h = hNoteFirst; h;) {
+        GlobalLockGuard<NoteRecord> rec(h);
+        windows.push_back(rec->hWnd);
+        h = rec->hNext;
+    }
+    const SaveFloorNotes floorNotes = SaveFloorNotesOf(file, windows);
+    // Each pair is taken in a turning order of three: the save, its floor,
+    // and the plain file's floor alone (a write and flush with the same
+    // renames and link, without the steps every save adds to it).
+    Spread save, floor, plainFloor;
     for (int pair = 0; pair < kPairs; ++pair) {
         const auto real = [&] { save.add(Timed([] { SaveNotes(); })); };
         if (pair % 2 == 0) real();
-        floor.add(Timed([&] { PlainReplace(plainPath, file, pieces); }));
+        floor.add(Timed([&] { SaveFloor(plainPath, floorNotes); }));
+        plainFloor.add(Timed([&] { PlainReplace(plainPath, file, pieces); }));
         if (pair % 2 == 1) real();
     }
     constexpr int kCalls = 50;
@@ -352,7 +465,8 @@ void MeasureSave(int count) {
         }
     });
     std::printf("save of %d notes (%zu bytes), best of %d pairs:\n", count, file.size(), kPairs);
-    PrintPair("save", save, "floor: plain write + flush, link, renames", floor);
+    PrintPair("save", save, "floor: what every save does, write, renames", floor);
+    PrintPair("save", save, "the plain file's floor alone", plainFloor);
     const std::string absent = PathNextToProgram("absent.tmp");
     const double check = BestPerCall(kCalls, [&] { FileAttributesAt(absent); });
     std::printf("  %-18s %8s      | of the save: the settings file's AutoSave %.3f ms, the paths %.3f ms, the notes'"
@@ -360,7 +474,7 @@ void MeasureSave(int count) {
                 "", "", setting * 1e3, paths * 1e3, styles * 1e3, check * 1e3);
     EndProgram();
     Summarise("save " + std::to_string(count) + " notes", save, floor);
-    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt"}) DeleteFileA((plainPath + name).c_str());
+    for (const char* name : {"", ".bak", ".tmp", ".new", ".bkt", ".ini"}) DeleteFileA((plainPath + name).c_str());
 }
 
 // Finding a record and appending one, per call, with `count` records in the

@@ -5,7 +5,9 @@
 # prefix of the build folder: do not run it while tests run in that folder.
 #
 # BUILD (default build), DISPLAY_NUM (default 93) and BENCHES (a regular
-# expression: only the benchmarks whose names it matches) may be set.
+# expression: only the benchmarks whose names it matches) may be set. Its
+# arguments go to every benchmark it runs (start_end_bench takes the one part
+# to measure: load, end, save or records).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-build}
@@ -57,7 +59,7 @@ for name in "${names[@]}"; do
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
     wineserver -p >/dev/null 2>&1
-    wine "$build/w32/bench/$name.exe" </dev/null >"$log" 2>&1
+    wine "$build/w32/bench/$name.exe" "$@" </dev/null >"$log" 2>&1
     status=$?
     tr -d '\r' <"$log"
     [ "$status" -eq 0 ] || { echo "bench: $name ended with $status"; failed=1; }
