@@ -97,34 +97,20 @@ namespace {
 // by itself (under Wine a late X focus event of the program ends it) is
 // opened again: a menu closed is not a choice made.
 bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd) {
-    // A pointer over the menu selects the item under it at each motion the
-    // program is told of, and the program may still tell of the X pointer's
-    // place of an earlier test: the pointer is kept in a corner where no
-    // menu of the minimised main window comes, until the program has dealt
-    // with its events and it is still there.
+    // A pointer over the menu selects the item under it, and the program
+    // may still be told of the pointer's place in an earlier test: it is kept
+    // in a corner where no menu of the minimised main window comes.
     const SIZE screen = ScreenSize();
     const POINT clear = {screen.cx - 10, screen.cy - 10};
-    const auto pointerClear = [&] {
-        POINT at{};
-        return GetCursorPos(&at) && at.x == clear.x && at.y == clear.y;
-    };
-    const auto keepPointerClear = [&] {
-        for (int i = 0; i < 3; ++i) {
-            note_menu::DealtWithItsEvents(program);
-            if (pointerClear()) return;
-            MouseMoveTo(clear.x, clear.y);
-            PumpUntil(pointerClear);
-        }
-    };
     for (int attempt = 0; attempt < 4; ++attempt) {
         // The keys go to the foreground window's thread.
         SetForegroundWindow(main);
         PumpUntil([&] { return GetForegroundWindow() == main; });
-        keepPointerClear();
+        note_menu::KeepPointerAt(program, clear);
         PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         HWND menu = nullptr;
         if (!PumpUntil([&] { return (menu = note_menu::OpenMenu(program)) != nullptr; })) continue;
-        keepPointerClear();
+        note_menu::KeepPointerAt(program, clear);
         // A menu opened from the keyboard comes with its first item
         // selected: End goes to the last (in the lower half of the menu),
         // then each Up one higher.
@@ -149,7 +135,7 @@ bool ChooseFromSystemMenu(const ChildProcess& program, HWND main, int fromTheEnd
         note_menu::DealtWithItsEvents(program);
         if (!IsWindowVisible(menu)) continue;
         // A pointer come back over the menu may have moved the selection.
-        selected = selected && pointerClear() && note_menu::HighlightTop(menu) == top;
+        selected = selected && note_menu::PointerAt(clear) && note_menu::HighlightTop(menu) == top;
         KeyPress(selected ? VK_RETURN : VK_ESCAPE);
         PumpUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 10000);
         if (selected) return true;

@@ -107,6 +107,26 @@ inline void DealtWithItsEvents(const ChildProcess& program) {
     if (!windows.empty()) DealtWithItsEvents(windows.front());
 }
 
+inline bool PointerAt(POINT at) {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+}
+
+// Puts the pointer at `at` and keeps it there until the program has dealt
+// with its events: it may still be told of an earlier place of the pointer
+// (the motion of the X pointer's warp comes late), and a menu follows the
+// pointer it is told of. Moved again up to three times.
+inline void KeepPointerAt(const ChildProcess& program, POINT at) {
+    for (int i = 0; i < 3; ++i) {
+        if (!PointerAt(at)) {
+            testing_support::MouseMoveTo(at.x, at.y);
+            PumpUntil([at] { return PointerAt(at); });
+        }
+        DealtWithItsEvents(program);
+        if (PointerAt(at)) return;
+    }
+}
+
 // One right-button press at `press` and the choice from the menu it opens.
 // False in `chosen` when the menu did not show or closed by itself before
 // the choice: the
@@ -136,21 +156,9 @@ inline ::testing::AssertionResult ChooseOnce(const ChildProcess& program, POINT 
     const POINT clear = {r.right + 40 < screen.cx ? r.right + 40 : r.left - 40,
                          r.bottom + 40 < screen.cy ? r.bottom + 40 : r.top - 40};
     // The release over an item would choose it, and the press is on the
-    // menu's first item (the menu opens with its top edge at the pointer).
-    // The program may still be told of the pointer at the press after it
-    // has moved on (the motion of the X pointer's warp comes late), so the
-    // button goes up only once the program has dealt with its events and the
-    // pointer is still clear.
-    const auto pointerClear = [&] {
-        POINT at{};
-        return GetCursorPos(&at) && at.x == clear.x && at.y == clear.y;
-    };
-    for (int i = 0; i < 3; ++i) {
-        MouseMoveTo(clear.x, clear.y);
-        PumpUntil(pointerClear);
-        DealtWithItsEvents(program);
-        if (pointerClear()) break;
-    }
+    // menu's first item (the menu opens with its top edge at the pointer):
+    // the button goes up only once the program knows the pointer is clear.
+    KeepPointerAt(program, clear);
     MouseButton(false, false);
     if (!opened) return ::testing::AssertionSuccess();  // not chosen
     // The menu is the one of the note pressed, not of a window that held
